@@ -1,14 +1,23 @@
 # zr_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
 # One QtTest executable per area, registered with CTest and run on the offscreen platform, with
-# the shared test support (tests/support).
+# the shared test support (tests/support). Each test carries the label of its folder
+# (`ctest -L link` runs the tests of src/link), and uses the precompiled headers of the widest
+# layer it links.
 function(zr_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test zr_test_support ${T_LIBS})
   target_compile_definitions(${T_NAME} PRIVATE ZR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                 ZR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(T_LIBS MATCHES "_ui|zr_shell")
+    zr_use_pch(${T_NAME} widgets)
+  else()
+    zr_use_pch(${T_NAME} core)
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
+                                            LABELS ${area})
 endfunction()
 
 # A test that drives the zr347-sim tool on a pseudo-terminal (POSIX only) learns its path.

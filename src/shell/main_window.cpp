@@ -11,9 +11,9 @@
 #include "meter/ui/status_dialog.h"
 #include "meter/ui/table_output.h"
 #include "platform/port_list.h"
-#include "platform/printers.h"
 #include "platform/serial_port.h"
-#include "production/operation_log.h"
+#include "print/printers.h"
+#include "production/operation_log_writer.h"
 #include "schedule/ui/schedule_message.h"
 #include "schedule/ui/schedule_page.h"
 #include "shell/about_window.h"
@@ -24,6 +24,8 @@
 #include "shell/operating_modes.h"
 #include "shell/production_line.h"
 #include "shell/protocol_page.h"
+#include "shell/start_up.h"
+#include "shell/status_throttle.h"
 #include "sim/demo.h"
 
 #include <QAction>
@@ -41,7 +43,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 
 namespace zr::shell
@@ -51,17 +52,6 @@ namespace
 {
 
 const QSize kClientSize(724, 598);
-
-QAction* NewAction(QObject* parent, const char* name, const QString& caption, const QString& hint,
-                   const QIcon& icon, bool enabled)
-{
-    auto* action = new QAction(icon, caption, parent);
-    action->setObjectName(QLatin1String(name));
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    action->setEnabled(enabled);
-    return action;
-}
 
 } // namespace
 
@@ -81,34 +71,27 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       store_(startUp.settings)
 {
-    // Both files belong to the directory the program was started in, not to the executable's.
     const QString directory =
         startUp.workingDirectory.isEmpty() ? QDir::currentPath() : startUp.workingDirectory;
-    helpPath_ = HelpPath(directory);
-    logPath_ = OperationLogPath(directory);
-    openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-    QStringList problems;
+    std::optional<LoadedSettings> loaded;
+    if (store_)
+        loaded = LoadAppSettings(*store_, platform::kWindowsPortRules);
+    const StartUpPlan plan = PlanStartUp(
+        directory, QFileInfo::exists(ProductionMarkerPath(directory)), loaded, modes);
+    modes_ = plan.modes;
+    kept_ = plan.kept;
+    helpPath_ = plan.helpPath;
+    logPath_ = plan.logPath;
     if (store_) {
-        LoadedSettings loaded = LoadAppSettings(*store_, platform::kWindowsPortRules);
-        kept_ = loaded.values;
-        problems = loaded.problems;
         ports.savedMeterPort = kept_.meterPort;
         ports.savedScannerPort = kept_.scannerPort;
     }
-    if (modes) {
-        modes_ = *modes;
-    } else {
-        const auto decided = DecideModes(QFileInfo::exists(ProductionMarkerPath(directory)),
-                                         kept_.master, kept_.noUser);
-        modes_ = {decided.production, decided.master, decided.newPasswordAllowed};
-    }
+    openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(ProgramTitle());
 
-    CreateActions();
     CreateToolBar();
-    CreateMenus();
     CreatePages();
     CreateStatusBar();
 
@@ -137,7 +120,7 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
         production_ = new ProductionLine(*this, kept_.database);
         identify = [this] { production_->Identify(); };
     }
-    journal_->SetPrintersInstalled(platform::PrintersInstalled());
+    journal_->SetPrintersInstalled(print::PrintersInstalled());
     meter::Output().numberField = [this] { return settings_->NumberFieldValue(); };
     meter::Output().warn = [](QWidget* parent, const QString& caption, const QString& text) {
         ShowMessage(parent, {QMessageBox::Warning, caption, text});
@@ -148,8 +131,9 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     ResetMeterData();
     FitAndCentre();
     // A value of the wrong type has been replaced by its default; start-up goes on.
-    if (!problems.isEmpty())
-        ShowMessage(this, {QMessageBox::Warning, ProgramTitle(), problems.join(QLatin1Char('\n'))});
+    if (!plan.problems.isEmpty())
+        ShowMessage(this,
+                    {QMessageBox::Warning, ProgramTitle(), plan.problems.join(QLatin1Char('\n'))});
 }
 
 void MainWindow::RestoreSettings()
@@ -175,131 +159,15 @@ AppSettings MainWindow::CurrentSettings() const
     return values;
 }
 
-void MainWindow::CreateActions()
-{
-    QStyle* s = style();
-    ActionConnect =
-        NewAction(this, "ActionConnect", QStringLiteral("&Установить"),
-                  QStringLiteral("Установить связь"), s->standardIcon(QStyle::SP_MediaPlay), true);
-    ActionDisconnect =
-        NewAction(this, "ActionDisconnect", QStringLiteral("&Разорвать"),
-                  QStringLiteral("Разорвать связь"), s->standardIcon(QStyle::SP_MediaStop), false);
-    ActionSetting = NewAction(this, "ActionSetting", QStringLiteral("&Записать"),
-                              QStringLiteral("Записать установки"),
-                              s->standardIcon(QStyle::SP_DialogApplyButton), false);
-    ActionSetting->setShortcut(Qt::Key_F12);
-    ActionReset = NewAction(this, "ActionReset", QStringLiteral("&Сброс"), QStringLiteral("Сброс"),
-                            QIcon(), true);
-    ActionFindAddress = NewAction(this, "ActionFindAddress", QStringLiteral("Поиск &адреса"),
-                                  QStringLiteral("Поиск адреса"),
-                                  s->standardIcon(QStyle::SP_FileDialogContentsView), false);
-    ActionFindAddress->setShortcut(Qt::Key_F3);
-    ActionNewSched = NewAction(this, "ActionNewSched", QStringLiteral("&Новое"),
-                               QStringLiteral("Новое тарифное расписание"),
-                               s->standardIcon(QStyle::SP_FileIcon), true);
-    ActionLoadTariff = NewAction(this, "ActionLoadTariff", QStringLiteral("&Загрузить из файла"),
-                                 QStringLiteral("Загрузить тарифное расписание из файла"),
-                                 s->standardIcon(QStyle::SP_DialogOpenButton), true);
-    ActionSaveTariff = NewAction(this, "ActionSaveTariff", QStringLiteral("&Сохранить как файл"),
-                                 QStringLiteral("Сохранить тарифное расписание как файл"),
-                                 s->standardIcon(QStyle::SP_DialogSaveButton), true);
-    ActionWriteSched = NewAction(this, "ActionWriteSched", QStringLiteral("З&аписать в счетчик"),
-                                 QStringLiteral("Записать расписание в счетчик"),
-                                 s->standardIcon(QStyle::SP_ArrowUp), false);
-    ActionReadSched = NewAction(this, "ActionReadSched", QStringLiteral("&Прочитать из счетчика"),
-                                QStringLiteral("Прочитать расписание из счетчика"),
-                                s->standardIcon(QStyle::SP_ArrowDown), false);
-    ActionFixDb = NewAction(this, "ActionFixDb", QStringLiteral("Зафиксировать в Б&Д"),
-                            QStringLiteral("Зафиксировать в БД"),
-                            s->standardIcon(QStyle::SP_DriveHDIcon), false);
-    // Actions without a menu item or button still need the window to own their shortcuts.
-    addActions({ActionSetting, ActionReset, ActionFindAddress});
-    connect(ActionReset, &QAction::triggered, this, &MainWindow::ResetMeterData);
-}
-
 void MainWindow::CreateToolBar()
 {
-    ToolBar1 = addToolBar(QString());
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(16, 16));
-    ToolBar1->toggleViewAction()->setVisible(false);
-    setContextMenuPolicy(Qt::NoContextMenu);
-    const struct {
-        const char* name;
-        QAction* action;
-    } buttons[] = {
-        {"ToolButton1", ActionConnect},
-        {"ToolButton3", ActionDisconnect},
-        {"ToolButton6", ActionFindAddress},
-        {nullptr, nullptr},
-        {"ToolButton5", ActionSetting},
-        {"ToolButton2", ActionFixDb},
-        {nullptr, nullptr},
-        {"ToolButton12", ActionNewSched},
-        {"ToolButton14", ActionLoadTariff},
-        {"ToolButton15", ActionSaveTariff},
-        {"ToolButton18", ActionWriteSched},
-        {"ToolButton19", ActionReadSched},
-        {nullptr, nullptr},
-    };
-    for (const auto& button : buttons) {
-        if (!button.action) {
-            ToolBar1->addSeparator();
-            continue;
-        }
-        ToolBar1->addAction(button.action);
-        auto* tool = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(button.action));
-        tool->setObjectName(QLatin1String(button.name));
-        tool->setAutoRaise(true);
-    }
+    static_cast<WindowActions&>(*this) = BuildWindowActions(*this);
+    connect(ActionReset, &QAction::triggered, this, &MainWindow::ResetMeterData);
+    connect(NExit, &QAction::triggered, this, &QWidget::close);
     Shape1 = new IndicatorShape(ToolBar1);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     shapeItem_ = ToolBar1->addWidget(Shape1);
     shapeItem_->setVisible(false);
-}
-
-void MainWindow::CreateMenus()
-{
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-
-    QMenu* link = bar->addMenu(QStringLiteral("&Связь"));
-    link->setObjectName(QStringLiteral("NLink"));
-    NPort = link->addMenu(QStringLiteral("&Порт"));
-    NPort->setObjectName(QStringLiteral("NPort"));
-    NBaud = link->addMenu(QStringLiteral("&Скорость"));
-    NBaud->setObjectName(QStringLiteral("NBaud"));
-    link->addSeparator();
-    link->addActions({ActionConnect, ActionDisconnect});
-    link->addSeparator();
-    link->addAction(ActionFindAddress);
-    link->addSeparator();
-    NExit = link->addAction(QStringLiteral("В&ыход"));
-    NExit->setObjectName(QStringLiteral("NExit"));
-    connect(NExit, &QAction::triggered, this, &QWidget::close);
-
-    QMenu* settings = bar->addMenu(QStringLiteral("&Установки"));
-    settings->setObjectName(QStringLiteral("NSetting"));
-    settings->addActions({ActionSetting, ActionFixDb});
-
-    NSched = bar->addMenu(QStringLiteral("&Расписание"));
-    NSched->setObjectName(QStringLiteral("NSched"));
-    NSched->addActions({ActionNewSched, ActionLoadTariff, ActionSaveTariff});
-    NSched->addSeparator();
-    NSched->addActions({ActionWriteSched, ActionReadSched});
-
-    QMenu* help = bar->addMenu(QStringLiteral("&?"));
-    help->setObjectName(QStringLiteral("NHelp"));
-    NStatus = help->addAction(QStringLiteral("&Расшифровка статуса"));
-    NStatus->setObjectName(QStringLiteral("NStatus"));
-    help->addSeparator();
-    N20 = help->addAction(QStringLiteral("&Справка"));
-    N20->setObjectName(QStringLiteral("N20"));
-    help->addSeparator();
-    N15 = help->addAction(QStringLiteral("&О программе"));
-    N15->setObjectName(QStringLiteral("N15"));
 }
 
 template <typename T> T* MainWindow::AddPage(T* page, const QString& caption)
@@ -459,7 +327,9 @@ void MainWindow::CreateLink(const PortOptions& ports)
     connect(ActionConnect, &QAction::triggered, this, &MainWindow::ActionConnectExecute);
     connect(ActionDisconnect, &QAction::triggered, this, &MainWindow::ActionDisconnectExecute);
     connect(ActionFindAddress, &QAction::triggered, this, &MainWindow::ActionFindAddressExecute);
-    connect(link_, &MeterLink::statusText, this,
+    auto* status = new StatusThrottle(2, this);
+    connect(link_, &MeterLink::statusText, status, &StatusThrottle::setText);
+    connect(status, &StatusThrottle::textShown, this,
             [this](int panel, const QString& text) { StatusPanel[panel]->setText(text); });
     connect(link_, &MeterLink::meterControlsEnabled, this, &MainWindow::SetMeterControlsEnabled);
     connect(link_, &MeterLink::actionSettingEnabled, ActionSetting, &QAction::setEnabled);
@@ -496,6 +366,17 @@ void MainWindow::CreateLink(const PortOptions& ports)
     };
     connect(settings_, &meter::SettingsPage::refused, this, refuse);
     connect(plc_, &meter::PlcPage::refused, this, refuse);
+    operationLog_ = new production::OperationLogWriter(
+        logPath_, modes_.production, [this] { return device_->factoryNumberText(); }, this);
+    connect(operationLog_, &production::OperationLogWriter::written, this, [this] {
+        StatusLogError->clear();
+        db_->SpinFilterChange();
+    });
+    connect(operationLog_, &production::OperationLogWriter::failed, this,
+            [this](const QString& text) {
+                link_->LogMessage(text);
+                StatusLogError->setText(text);
+            });
     connect(settings_, &meter::SettingsPage::operationLogged, this, &MainWindow::LogOperation);
     connect(plc_, &meter::PlcPage::operationLogged, this, &MainWindow::LogOperation);
     connect(readings_, &meter::ReadingsPage::operationLogged, this, &MainWindow::LogOperation);
@@ -512,20 +393,7 @@ void MainWindow::CreateLink(const PortOptions& ports)
 
 void MainWindow::LogOperation(const QString& event)
 {
-    // The production database keeps the record there.
-    if (modes_.production)
-        return;
-    const QString line = production::OperationLogLine(device_->factoryNumberText(),
-                                                      QDateTime::currentDateTime(), event);
-    const QString reason = production::AppendOperationLog(logPath_, line);
-    if (reason.isEmpty()) {
-        StatusLogError->clear();
-        db_->SpinFilterChange();
-        return;
-    }
-    const QString text = QStringLiteral("Журнал операций не записан: ") + reason;
-    link_->LogMessage(text);
-    StatusLogError->setText(text);
+    operationLog_->write(event);
 }
 
 void MainWindow::N20Click()

@@ -5,6 +5,7 @@
 #include "meter/ui/page.h"
 #include "shell/app_settings.h"
 #include "shell/connection_panel.h"
+#include "shell/window_actions.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -16,7 +17,6 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QTimer;
-class QToolBar;
 
 namespace zr::meter
 {
@@ -50,6 +50,11 @@ namespace zr::sim
 class SimPort;
 }
 
+namespace zr::production
+{
+class OperationLogWriter;
+}
+
 namespace zr::shell
 {
 
@@ -70,7 +75,7 @@ struct StartUp {
     QString workingDirectory;
 };
 
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public WindowActions
 {
     Q_OBJECT
 public:
@@ -128,27 +133,7 @@ public:
     meter::StatusDialog* StatusForm() const { return statusDialog_; }
     AboutWindow* AboutBox() const { return aboutBox_; }
 
-    QToolBar* ToolBar1;
     IndicatorShape* Shape1;
-    QAction* ActionConnect;
-    QAction* ActionDisconnect;
-    QAction* ActionSetting;
-    QAction* ActionReset;
-    QAction* ActionFindAddress;
-    QAction* ActionNewSched;
-    QAction* ActionLoadTariff;
-    QAction* ActionSaveTariff;
-    QAction* ActionWriteSched;
-    QAction* ActionReadSched;
-    QAction* ActionFixDb;
-
-    QMenu* NPort;
-    QMenu* NBaud;
-    QAction* NExit;
-    QMenu* NSched;
-    QAction* NStatus;
-    QAction* N20;
-    QAction* N15;
 
     QTabWidget* PageControl1;
     QLabel* StatusPanel[2];
@@ -169,9 +154,8 @@ private:
                QWidget* parent);
     void RestoreSettings();
     AppSettings CurrentSettings() const;
-    void CreateActions();
+    // The actions, menus and tool bar, with the result indicator at the tool bar's end.
     void CreateToolBar();
-    void CreateMenus();
     void CreatePages();
     // The schedule page's actions, its requests to be shown and its message boxes.
     void ConnectSchedule();
@@ -207,6 +191,7 @@ private:
     sim::SimPort* demoPort_ = nullptr;
     link::MeterLink* link_ = nullptr;
     ProductionLine* production_ = nullptr;
+    production::OperationLogWriter* operationLog_ = nullptr;
 };
 
 } // namespace zr::shell

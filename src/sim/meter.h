@@ -3,6 +3,9 @@
 // side. A complete request frame goes in, the response frame (or an error response, or nothing)
 // comes out. No bus, no timers, no widgets.
 
+#include "link/password.h"
+#include "meter/event_journal.h"
+#include "meter/plc.h"
 #include "schedule/packed.h"
 
 #include <QByteArray>
@@ -27,10 +30,10 @@ using schedule::kZoneSlots;
 using ElapsedMs = std::function<qint64()>;
 
 constexpr int kPhases = 3;
-constexpr int kEventSlots = 1600;
+constexpr int kEventSlots = meter::kEventRecords;
 constexpr int kHalfHourSlots = 4096;
-constexpr int kRoutes = 4;
-constexpr int kPasswordBytes = 6;
+constexpr int kRoutes = meter::kPlcRoutes;
+constexpr int kPasswordBytes = link::kPasswordLength;
 constexpr int kSecondsPerHalfHour = 1800;
 
 // Error codes of an error response.

@@ -7,6 +7,7 @@
 #include "meter/ui/journal_page.h"
 #include "meter/ui/readings_page.h"
 #include "platform/serial_port.h"
+#include "support/run_until.h"
 
 #include <QProcess>
 #include <QTest>
@@ -46,7 +47,7 @@ struct SimLine {
     // Waits until no request of function `code` is left in the queue.
     bool drained(link::FunctionCode code, int timeoutMs)
     {
-        return QTest::qWaitFor(
+        return RunUntil(
             [this, code] {
                 const QList<QByteArray> queue = link.queue();
                 return std::none_of(queue.begin(), queue.end(),

@@ -1,5 +1,6 @@
 #include "shell/app_settings.h"
 #include "shell/operating_modes.h"
+#include "shell/start_up.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -295,6 +296,35 @@ private slots:
         QCOMPARE(HelpPath(wd), QDir::toNativeSeparators(wd) + sep + "Setting_Zr_347.chm");
         QCOMPARE(OperationLogPath(wd), QDir::toNativeSeparators(wd) + sep + "Setting_Zr_347.log");
         QCOMPARE(ProductionMarkerPath(wd), QDir::toNativeSeparators(wd) + sep + "SettingSql.zur");
+    }
+
+    // The window's start-up decisions: fixed modes win; otherwise the marker and the kept flags.
+    void startUpPlan()
+    {
+        LoadedSettings loaded;
+        loaded.values.noUser = true;
+        loaded.values.baudIndex = 2;
+        loaded.problems = {"Timeout"};
+        const QString wd = dir_.path();
+
+        StartUpPlan plan = PlanStartUp(wd, true, loaded, std::nullopt);
+        QVERIFY(plan.modes.production && plan.modes.master && !plan.modes.newPasswordAllowed);
+        QCOMPARE(plan.kept.baudIndex, 2);
+        QCOMPARE(plan.problems, QStringList{"Timeout"});
+        QCOMPARE(plan.helpPath, HelpPath(wd));
+        QCOMPARE(plan.logPath, OperationLogPath(wd));
+
+        OperatingModes fixed;
+        fixed.master = true;
+        plan = PlanStartUp(wd, true, loaded, fixed);
+        QVERIFY(!plan.modes.production && plan.modes.master && plan.modes.newPasswordAllowed);
+        QCOMPARE(plan.kept.baudIndex, 2);
+
+        // Nothing kept: the defaults, and the flags of no settings at all.
+        plan = PlanStartUp(wd, false, std::nullopt, std::nullopt);
+        QVERIFY(!plan.modes.production && !plan.modes.master && plan.modes.newPasswordAllowed);
+        QCOMPARE(plan.kept.timeoutMs, AppSettings{}.timeoutMs);
+        QVERIFY(plan.problems.isEmpty());
     }
 };
 

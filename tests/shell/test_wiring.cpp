@@ -600,14 +600,14 @@ void TestWiring::connectionSwitchesControls()
     d.connect();
     connectedState(true);
     QVERIFY(!zr::test::LogLines(d.window).contains("old line"));
-    QVERIFY(!d.window.StatusPanel[0]->text().isEmpty());
-    QVERIFY(!d.window.StatusPanel[1]->text().isEmpty());
+    QTRY_VERIFY(!d.window.StatusPanel[0]->text().isEmpty());
+    QTRY_VERIFY(!d.window.StatusPanel[1]->text().isEmpty());
 
     d.window.Journal()->GaugeJournal->show();
     d.window.ActionDisconnect->trigger();
     connectedState(false);
-    QVERIFY(d.window.StatusPanel[0]->text().isEmpty());
-    QVERIFY(d.window.StatusPanel[1]->text().isEmpty());
+    QTRY_VERIFY(d.window.StatusPanel[0]->text().isEmpty());
+    QTRY_VERIFY(d.window.StatusPanel[1]->text().isEmpty());
     QVERIFY(!d.window.ActionSetting->isEnabled());
     QVERIFY(!d.window.ActionFindAddress->isEnabled());
     QVERIFY(!Child<QPushButton>(d.window.Readings(), "BtnReadCounter")->isEnabled());

@@ -2,6 +2,8 @@
 // What the window asks of every tab page. A page owns its widgets: the window only calls these,
 // in one loop over the pages, and never reaches inside.
 
+#include "shell/operating_modes.h"
+
 namespace zr::link
 {
 class MeterLink;
@@ -13,11 +15,7 @@ namespace zr::meter
 class DeviceState;
 
 // Operating modes decided once at start-up.
-struct Modes {
-    bool production = false;
-    bool master = false;
-    bool newPasswordAllowed = true;
-};
+using Modes = shell::OperatingModes;
 
 class Page
 {

@@ -1,7 +1,7 @@
 #include "meter/ui/table_output.h"
 
-#include "report/landscape_print.h"
-#include "report/listing_printer.h"
+#include "print/landscape_print.h"
+#include "print/listing_printer.h"
 #include "report/table_export.h"
 
 #include <QDesktopServices>
@@ -118,14 +118,14 @@ void PrintWithDialog(QWidget* parent, const report::ReportTable& table)
 {
     QPrinter& printer = SharedPrinter();
     if (Output().choosePrinter(parent, printer))
-        report::PrintListing(printer, table);
+        print::PrintListing(printer, table);
 }
 
 void PrintPictureWithDialog(QWidget* parent, const std::function<void(QPainter&, QRect)>& paint)
 {
     QPrinter& printer = SharedPrinter();
     if (Output().choosePrinter(parent, printer))
-        report::PrintInLandscape(printer, paint);
+        print::PrintInLandscape(printer, paint);
 }
 
 } // namespace zr::meter

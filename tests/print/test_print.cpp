@@ -1,5 +1,5 @@
-#include "report/landscape_print.h"
-#include "report/listing_printer.h"
+#include "print/landscape_print.h"
+#include "print/listing_printer.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace zr::report;
+using namespace zr::print;
+using zr::report::ReportTable;
 
 namespace
 {

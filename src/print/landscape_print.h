@@ -7,7 +7,7 @@
 
 class QPrinter;
 
-namespace zr::report
+namespace zr::print
 {
 
 // Paints one landscape page through `paint`, given the page's printable rectangle, and restores
@@ -15,4 +15,4 @@ namespace zr::report
 // False when the printer cannot be started.
 bool PrintInLandscape(QPrinter& printer, const std::function<void(QPainter&, QRect)>& paint);
 
-} // namespace zr::report
+} // namespace zr::print

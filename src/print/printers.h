@@ -1,10 +1,10 @@
 #pragma once
 // The printers the system offers.
 
-namespace zr::platform
+namespace zr::print
 {
 
 // At least one printer is installed.
 bool PrintersInstalled();
 
-} // namespace zr::platform
+} // namespace zr::print

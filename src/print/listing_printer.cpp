@@ -1,4 +1,4 @@
-#include "report/listing_printer.h"
+#include "print/listing_printer.h"
 
 #include <QFontMetrics>
 #include <QLocale>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace zr::report
+namespace zr::print
 {
 
 namespace
@@ -35,7 +35,7 @@ int TableWidth(const QList<int>& widths)
 class Listing
 {
 public:
-    Listing(QPrinter& printer, const ReportTable& table, const QList<int>& widths)
+    Listing(QPrinter& printer, const report::ReportTable& table, const QList<int>& widths)
         : printer_(printer), table_(table), widths_(widths)
     {
         pageWidth_ = printer.width();
@@ -130,7 +130,7 @@ private:
     void HorizontalLine(int y) { painter_.drawLine(left_, y, right_, y); }
 
     QPrinter& printer_;
-    const ReportTable& table_;
+    const report::ReportTable& table_;
     const QList<int>& widths_;
     QPainter painter_;
     int pageWidth_ = 0;
@@ -147,7 +147,7 @@ QString ListingDateText(const QDateTime& printedAt)
     return QLocale(QLocale::Russian).toString(printedAt, QStringLiteral("d MMMM yyyy г. hh:mm:ss"));
 }
 
-bool PrintListing(QPrinter& printer, const ReportTable& table, const QDateTime& printedAt)
+bool PrintListing(QPrinter& printer, const report::ReportTable& table, const QDateTime& printedAt)
 {
     const QFontMetrics metrics(ListingFont(10, true), &printer);
     QList<int> widths(table.ColumnCount(), 0);
@@ -166,4 +166,4 @@ bool PrintListing(QPrinter& printer, const ReportTable& table, const QDateTime& 
     return Listing(printer, table, widths).Print(printedAt);
 }
 
-} // namespace zr::report
+} // namespace zr::print

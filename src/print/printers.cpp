@@ -1,8 +1,8 @@
-#include "platform/printers.h"
+#include "print/printers.h"
 
 #include <QPrinterInfo>
 
-namespace zr::platform
+namespace zr::print
 {
 
 bool PrintersInstalled()
@@ -10,4 +10,4 @@ bool PrintersInstalled()
     return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
-} // namespace zr::platform
+} // namespace zr::print

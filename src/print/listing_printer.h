@@ -7,7 +7,7 @@
 
 class QPrinter;
 
-namespace zr::report
+namespace zr::print
 {
 
 // Columns as wide as their widest text in bold 10-point plus a margin; a table wider than the
@@ -15,10 +15,10 @@ namespace zr::report
 // of the page is widened by 6/5 until it is not. The first page starts with `printedAt` and the
 // title, every further page with its number "- N -" and the title; the header row repeats on
 // every page. All pages form one print job. False when the printer cannot be started.
-bool PrintListing(QPrinter& printer, const ReportTable& table,
+bool PrintListing(QPrinter& printer, const report::ReportTable& table,
                   const QDateTime& printedAt = QDateTime::currentDateTime());
 
 // The date line of the first page: "11 декабря 2026 г. 09:05:03".
 QString ListingDateText(const QDateTime& printedAt);
 
-} // namespace zr::report
+} // namespace zr::print

@@ -1,8 +1,8 @@
-#include "report/landscape_print.h"
+#include "print/landscape_print.h"
 
 #include <QPrinter>
 
-namespace zr::report
+namespace zr::print
 {
 
 bool PrintInLandscape(QPrinter& printer, const std::function<void(QPainter&, QRect)>& paint)
@@ -19,4 +19,4 @@ bool PrintInLandscape(QPrinter& printer, const std::function<void(QPainter&, QRe
     return printed;
 }
 
-} // namespace zr::report
+} // namespace zr::print

@@ -1,0 +1,34 @@
+#pragma once
+// The status panels' texts change about 30 times a second while the meter is polled (the
+// exchange counter, the operation's name): faster than anyone reads them, and each change costs
+// a repaint. The throttle passes the first change at once and then at most one change per
+// panel every 100 ms, always the newest, so what is shown is never more than 100 ms old.
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+namespace zr::shell
+{
+
+class StatusThrottle : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kPeriodMs = 100;
+
+    StatusThrottle(int panels, QObject* parent = nullptr);
+    void setText(int panel, const QString& text);
+
+signals:
+    void textShown(int panel, const QString& text);
+
+private:
+    bool Flush();
+
+    QTimer timer_;
+    QStringList latest_;
+    QStringList shown_;
+};
+
+} // namespace zr::shell
