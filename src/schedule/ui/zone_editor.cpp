@@ -19,6 +19,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace zr::schedule
 {
