@@ -18,6 +18,7 @@
 #include "schedule/ui/holidays_page.h"
 #include "schedule/ui/schedule_editor.h"
 #include "schedule/ui/schedule_page.h"
+#include "schedule/ui/year_table.h"
 #include "shell/about_window.h"
 #include "shell/application.h"
 #include "shell/db_page.h"
@@ -176,10 +177,10 @@ bool SaveSchedule(const QDir& out)
     page.FrameShedule->ShowSchedule();
     page.Holidays->ShowSchedule();
     window.PageControl1->setCurrentWidget(&page);
-    QWidget* grid = page.FrameShedule->StringGrid1->viewport();
+    const YearTable& table = *page.FrameShedule->yearTable();
     const auto click = [&](int month, int dayType, Qt::KeyboardModifiers modifiers) {
-        QTest::mouseClick(grid, Qt::LeftButton, modifiers,
-                          page.FrameShedule->CellRect(month, dayType).center());
+        QTest::mouseClick(table.StringGrid1->viewport(), Qt::LeftButton, modifiers,
+                          table.CellRect(month, dayType).center());
     };
     click(2, 8, {});
     bool ok = Save(&window, out.filePath(QStringLiteral("schedule_no_midnight.png")));

@@ -1,6 +1,7 @@
 #include "schedule/model.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace zr::schedule
 {
@@ -132,6 +133,18 @@ void Merge(QVector<AList>& list)
                 deleted = true;
             }
         }
+    }
+}
+
+// Removes the entries at the positions from the last to the first, so each removal leaves the
+// positions still to come where they were.
+template <class T> void RemoveAt(QVector<T>& list, QList<int> positions)
+{
+    std::sort(positions.begin(), positions.end(), std::greater<int>());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    for (int i : positions) {
+        if (i >= 0 && i < list.size())
+            list.removeAt(i);
     }
 }
 
@@ -366,6 +379,21 @@ bool Schedule::SetHolidayList(const QVector<Holiday>& holidays)
     return true;
 }
 
+bool Schedule::InsertHoliday(const Holiday& holiday)
+{
+    QVector<Holiday> list = holidays_;
+    const auto at = std::find_if(list.begin(), list.end(), [&](const Holiday& h) {
+        return h.month > holiday.month || (h.month == holiday.month && h.day >= holiday.day);
+    });
+    list.insert(at, holiday);
+    return SetHolidayList(list);
+}
+
+void Schedule::RemoveHolidays(const QList<int>& positions)
+{
+    RemoveAt(holidays_, positions);
+}
+
 void Schedule::SetHolidays(const QByteArray& table)
 {
     if (table.size() == kHolidayTableSize)
@@ -379,6 +407,20 @@ bool Schedule::SetTransferList(const QVector<Transfer>& transfers)
         return false;
     transfers_ = transfers;
     return true;
+}
+
+bool Schedule::InsertTransfer(const Transfer& transfer)
+{
+    QVector<Transfer> list = transfers_;
+    const auto at = std::find_if(list.begin(), list.end(),
+                                 [&](const Transfer& t) { return transfer.date < t.date; });
+    list.insert(at, transfer);
+    return SetTransferList(list);
+}
+
+void Schedule::RemoveTransfers(const QList<int>& positions)
+{
+    RemoveAt(transfers_, positions);
 }
 
 Refusal Schedule::SetTransfers(const QByteArray& table)

@@ -98,8 +98,20 @@ public:
     // A table that is not kHolidayTableSize bytes long changes nothing.
     void SetHolidays(const QByteArray& table);
 
+    // Adds a holiday before the first one of a later or the same date: the list stays in date
+    // order and a repeated date goes before its twin. False (nothing changes) when the list is
+    // full or the holiday invalid.
+    bool InsertHoliday(const Holiday& holiday);
+    // Removes the entries at these positions, in any order; a position outside the list is
+    // ignored.
+    void RemoveHolidays(const QList<int>& positions);
+
     const QVector<Transfer>& transfers() const { return transfers_; }
     bool SetTransferList(const QVector<Transfer>& transfers);
+    // Adds a transfer after every entry of an earlier or the same date, so a second entry of a
+    // listed date comes last. False (nothing changes) when the list is full or the entry invalid.
+    bool InsertTransfer(const Transfer& transfer);
+    void RemoveTransfers(const QList<int>& positions);
     QByteArray GetTransfers() const { return PackTransfers(transfers_); }
     // A table of the wrong size changes nothing; an invalid entry is refused and the list stays.
     Refusal SetTransfers(const QByteArray& table);

@@ -32,6 +32,11 @@ QString TimeText(int hour, int minute)
     return QStringLiteral("%1:%2").arg(hour, 2, 10, QChar(u'0')).arg(minute, 2, 10, QChar(u'0'));
 }
 
+int MinuteOfDay(const QString& time)
+{
+    return time.left(2).toInt() * 60 + time.mid(3, 2).toInt();
+}
+
 bool Zone::operator<(const Zone& o) const
 {
     return std::tie(time, tariff, limit, limitTariff) <

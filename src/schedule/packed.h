@@ -32,6 +32,8 @@ uint16_t GetMaska(int n);
 // the texts orders the times.
 bool ValidTime(const QString& time);
 QString TimeText(int hour, int minute);
+// Minutes since midnight of a valid time.
+int MinuteOfDay(const QString& time);
 
 // What a zone record says about one moment: from `time`, `tariff` applies, and above
 // `limit` (0 = none) `limitTariff` does.

@@ -115,6 +115,100 @@ private slots:
         QCOMPARE(s.transfers(), two);
     }
 
+    // Holidays stay in date order: a new one goes before the first of a later or the same date.
+    void holidayInsertion_data()
+    {
+        QTest::addColumn<Holiday>("added");
+        QTest::addColumn<QVector<Holiday>>("expected");
+        QTest::newRow("between months")
+            << Holiday{2, 23} << QVector<Holiday>{{1, 7}, {2, 23}, {3, 8}, {5, 1}};
+        QTest::newRow("same month, earlier day")
+            << Holiday{3, 5} << QVector<Holiday>{{1, 7}, {3, 5}, {3, 8}, {5, 1}};
+        QTest::newRow("same month, later day")
+            << Holiday{3, 9} << QVector<Holiday>{{1, 7}, {3, 8}, {3, 9}, {5, 1}};
+        QTest::newRow("a listed date again")
+            << Holiday{3, 8} << QVector<Holiday>{{1, 7}, {3, 8}, {3, 8}, {5, 1}};
+        QTest::newRow("first") << Holiday{1, 1} << QVector<Holiday>{{1, 1}, {1, 7}, {3, 8}, {5, 1}};
+        QTest::newRow("last") << Holiday{12, 31}
+                              << QVector<Holiday>{{1, 7}, {3, 8}, {5, 1}, {12, 31}};
+        QTest::newRow("29 February, any year")
+            << Holiday{2, 29} << QVector<Holiday>{{1, 7}, {2, 29}, {3, 8}, {5, 1}};
+        QTest::newRow("month 13 refused")
+            << Holiday{13, 1} << QVector<Holiday>{{1, 7}, {3, 8}, {5, 1}};
+        QTest::newRow("day 0 refused") << Holiday{4, 0} << QVector<Holiday>{{1, 7}, {3, 8}, {5, 1}};
+    }
+    void holidayInsertion()
+    {
+        QFETCH(Holiday, added);
+        QFETCH(QVector<Holiday>, expected);
+        Schedule s;
+        QVERIFY(s.SetHolidayList({{1, 7}, {3, 8}, {5, 1}}));
+        QCOMPARE(s.InsertHoliday(added), expected.size() == 4);
+        QCOMPARE(s.holidays(), expected);
+    }
+
+    // A new transfer goes after every entry of an earlier or the same date.
+    void transferInsertion_data()
+    {
+        const QDate may1(2030, 5, 1);
+        const QDate may10(2030, 5, 10);
+        QTest::addColumn<Transfer>("added");
+        QTest::addColumn<QVector<Transfer>>("expected");
+        QTest::newRow("a listed date again: after it")
+            << Transfer{may1, 1} << QVector<Transfer>{{may1, 8}, {may1, 1}, {may10, 6}};
+        QTest::newRow("between") << Transfer{QDate(2030, 5, 2), 3}
+                                 << QVector<Transfer>{
+                                        {may1, 8}, {QDate(2030, 5, 2), 3}, {may10, 6}};
+        QTest::newRow("first") << Transfer{QDate(2030, 4, 30), 2}
+                               << QVector<Transfer>{{QDate(2030, 4, 30), 2}, {may1, 8}, {may10, 6}};
+        QTest::newRow("last") << Transfer{may10, 7}
+                              << QVector<Transfer>{{may1, 8}, {may10, 6}, {may10, 7}};
+        QTest::newRow("day type 9 refused")
+            << Transfer{may1, 9} << QVector<Transfer>{{may1, 8}, {may10, 6}};
+        QTest::newRow("beyond 2099 refused")
+            << Transfer{QDate(2100, 1, 1), 1} << QVector<Transfer>{{may1, 8}, {may10, 6}};
+    }
+    void transferInsertion()
+    {
+        QFETCH(Transfer, added);
+        QFETCH(QVector<Transfer>, expected);
+        Schedule s;
+        QVERIFY(s.SetTransferList({{QDate(2030, 5, 1), 8}, {QDate(2030, 5, 10), 6}}));
+        QCOMPARE(s.InsertTransfer(added), expected.size() == 3);
+        QCOMPARE(s.transfers(), expected);
+    }
+
+    // A full list takes no more entries; removing several positions removes exactly those.
+    void listLimitsAndRemoval()
+    {
+        Schedule s;
+        QVERIFY(s.SetHolidayList(QVector<Holiday>(kMaxHolidays - 1, Holiday{6, 6})));
+        QVERIFY(s.InsertHoliday({7, 7}));
+        QVERIFY(!s.InsertHoliday({1, 1}));
+        QCOMPARE(s.holidays().size(), kMaxHolidays);
+        QCOMPARE(s.holidays().last(), (Holiday{7, 7}));
+        const Transfer t{QDate(2031, 1, 1), 1};
+        QVERIFY(s.SetTransferList(QVector<Transfer>(kMaxTransfers - 1, t)));
+        QVERIFY(s.InsertTransfer(t));
+        QVERIFY(!s.InsertTransfer(t));
+        QCOMPARE(s.transfers().size(), kMaxTransfers);
+
+        s.SetHolidayList(DefaultHolidays());
+        s.RemoveHolidays({6, 1, 4});
+        QCOMPARE(s.holidays(),
+                 (QVector<Holiday>{
+                     {1, 1}, {1, 3}, {1, 4}, {1, 7}, {3, 8}, {5, 1}, {5, 9}, {6, 12}, {11, 4}}));
+        // Repeated and absent positions remove nothing more.
+        s.RemoveHolidays({0, 0, -1, 99});
+        QCOMPARE(s.holidays().size(), 8);
+        QCOMPARE(s.holidays().first(), (Holiday{1, 3}));
+
+        QVERIFY(s.SetTransferList(
+            {{QDate(2030, 5, 1), 8}, {QDate(2030, 5, 1), 1}, {QDate(2030, 5, 10), 6}}));
+        s.RemoveTransfers({2, 0});
+        QCOMPARE(s.transfers(), (QVector<Transfer>{{QDate(2030, 5, 1), 1}}));
+    }
+
     void newScheduleKeepsCoefficient()
     {
         Schedule s;

@@ -36,6 +36,7 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::newRow("midnight") << "00:00" << true;
         QTest::newRow("last minute") << "23:59" << true;
+        QTest::newRow("morning") << "07:30" << true;
         QTest::newRow("hour 24") << "24:00" << false;
         QTest::newRow("minute 60") << "12:60" << false;
         QTest::newRow("unpadded") << "7:30" << false;
@@ -50,6 +51,8 @@ private slots:
         QFETCH(QString, time);
         QFETCH(bool, valid);
         QCOMPARE(ValidTime(time), valid);
+        if (valid)
+            QCOMPARE(TimeText(MinuteOfDay(time) / 60, MinuteOfDay(time) % 60), time);
     }
 
     void limitRule_data()

@@ -2,9 +2,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+QObject* NewDayBarTest();
 QObject* NewEditorTest();
 QObject* NewFilesTest();
 QObject* NewHolidaysTest();
+QObject* NewTariffColorsTest();
 
 int main(int argc, char** argv)
 {
@@ -13,7 +15,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     int failed = 0;
-    for (QObject* (*make)() : {NewEditorTest, NewFilesTest, NewHolidaysTest}) {
+    for (QObject* (*make)() :
+         {NewEditorTest, NewDayBarTest, NewTariffColorsTest, NewFilesTest, NewHolidaysTest}) {
         QScopedPointer<QObject> test(make());
         failed += QTest::qExec(test.data(), argc, argv);
     }

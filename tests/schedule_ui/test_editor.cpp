@@ -1,5 +1,7 @@
 #include "schedule/ui/schedule_editor.h"
 #include "schedule/ui/schedule_message.h"
+#include "schedule/ui/tariff_colors.h"
+#include "schedule/ui/year_table.h"
 
 #include <QAction>
 #include <QLabel>
@@ -67,7 +69,10 @@ struct Fixture {
     }
     ~Fixture() { SetScheduleMessageHandler(previous); }
 
-    QPoint Centre(int month, int dayType) const { return editor.CellRect(month, dayType).center(); }
+    const YearTable& table = *editor.yearTable();
+    const TariffColors& colors = *editor.colors();
+
+    QPoint Centre(int month, int dayType) const { return table.CellRect(month, dayType).center(); }
     void Click(int month, int dayType, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, Centre(month, dayType));
@@ -77,6 +82,12 @@ struct Fixture {
     QRadioButton* Button(const char* prefix, int n) const
     {
         return editor.findChild<QRadioButton*>(QLatin1String(prefix) + QString::number(n));
+    }
+    // The buttons fill their background with their own role, the button colour.
+    QColor ButtonColor(const char* prefix, int n) const
+    {
+        const QRadioButton* button = Button(prefix, n);
+        return button->palette().color(button->backgroundRole());
     }
     QStringList Rows() const
     {
@@ -104,8 +115,8 @@ private slots:
         QCOMPARE(f.grid->columnWidth(5), size.width() / 13);
         QCOMPARE(f.grid->rowHeight(0), size.height() / 9 + size.height() % 9);
         QCOMPARE(f.grid->rowHeight(8), size.height() / 9);
-        QCOMPARE(f.editor.CellAt(f.Centre(12, 8)), QPoint(12, 8));
-        QVERIFY(f.editor.CellAt({size.width() % 13 - 1, 300}).x() <= 0);
+        QCOMPARE(f.table.CellAt(f.Centre(12, 8)), QPoint(12, 8));
+        QVERIFY(f.table.CellAt({size.width() % 13 - 1, 300}).x() <= 0);
         f.editor.resize(700, 500);
         QCOMPARE(f.grid->columnWidth(3), f.grid->viewport()->width() / 13);
     }
@@ -269,10 +280,10 @@ private slots:
         Fixture f({Rec("00:00", 1, 0, 1, 0x01, 0x001), Rec("06:00", 2, 0, 2, 0x04, 0x002)});
         QVERIFY(f.model.flags({2, 3}).noMidnight);
         const QImage grid = f.Grid();
-        const QRect cell = f.editor.CellRect(2, 3);
+        const QRect cell = f.table.CellRect(2, 3);
         QCOMPARE(grid.pixelColor(cell.topLeft() + QPoint(2, 2)), kMediumGrey);
         QCOMPARE(grid.pixelColor(cell.bottomRight() - QPoint(2, 2)), kPaleYellow);
-        const QRect full = f.editor.CellRect(1, 2);
+        const QRect full = f.table.CellRect(1, 2);
         QCOMPARE(grid.pixelColor(full.topLeft() + QPoint(2, 2)), kMediumGrey);
         QCOMPARE(f.model.flags({1, 2}).empty, true);
     }
@@ -284,33 +295,33 @@ private slots:
         const QImage bar = f.Bar();
         const int x = bar.width() * 420 / 1439;
         for (int y : {1, bar.height() - 2}) {
-            QCOMPARE(bar.pixelColor(x - 1, y), f.editor.TariffColor(1));
-            QCOMPARE(bar.pixelColor(x, y), f.editor.TariffColor(2));
-            QCOMPARE(bar.pixelColor(bar.width() - 1, y), f.editor.TariffColor(2));
+            QCOMPARE(bar.pixelColor(x - 1, y), f.colors.color(1));
+            QCOMPARE(bar.pixelColor(x, y), f.colors.color(2));
+            QCOMPARE(bar.pixelColor(bar.width() - 1, y), f.colors.color(2));
         }
     }
 
-    // A chosen colour reaches both buttons and the bar, is stored as 0x00BBGGRR and is taken
-    // by the next editor when its bar is painted.
+    // A chosen colour reaches both buttons and the bar, is stored as 0x00BBGGRR and shows in the
+    // next editor from the start, before anything is painted.
     void chosenColourRemembered()
     {
         const QColor chosen(10, 20, 30);
         {
             Fixture f({Rec("00:00", 3, 0, 3, 0x01, 0x001)});
-            f.editor.ChooseColor(3, chosen);
-            QCOMPARE(f.editor.TariffColor(3), chosen);
+            f.editor.colors()->choose(3, chosen);
+            QCOMPARE(f.ButtonColor("Tariff", 3), chosen);
+            QCOMPARE(f.ButtonColor("TariffLimit", 3), chosen);
             QCOMPARE(f.Bar().pixelColor(5, 5), chosen);
         }
         QSettings stored(QSettings::IniFormat, QSettings::UserScope, "Quenvoll", "Schedule");
         QCOMPARE(stored.value("Color3").toUInt(), 0x1E140Au);
         QCOMPARE(stored.value("Color1").toUInt(), 0xF0FBFFu);
-        Fixture next;
-        QVERIFY(next.editor.TariffColor(3) != chosen);
-        next.Bar();
-        QCOMPARE(next.editor.TariffColor(3), chosen);
-        // The buttons fill their background with their own role, the button colour.
-        const QRadioButton* limit3 = next.Button("TariffLimit", 3);
-        QCOMPARE(limit3->palette().color(limit3->backgroundRole()), chosen);
+        Schedule model;
+        const ScheduleEditor next(&model);
+        for (const char* prefix : {"Tariff", "TariffLimit"}) {
+            const auto* button = next.findChild<QRadioButton*>(prefix + QStringLiteral("3"));
+            QCOMPARE(button->palette().color(button->backgroundRole()), chosen);
+        }
         stored.clear();
     }
 };

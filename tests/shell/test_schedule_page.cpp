@@ -1,6 +1,8 @@
 // The schedule editor on its own: the tariff colours and the order of the zone list.
 
 #include "schedule/ui/schedule_editor.h"
+#include "schedule/ui/tariff_colors.h"
+#include "schedule/ui/zone_editor.h"
 #include "support.h"
 
 #include <QHeaderView>
@@ -39,32 +41,36 @@ void TestSchedulePage::tariffColors()
 
     zr::schedule::Schedule model;
     zr::schedule::ScheduleEditor frame(&model);
+    const zr::schedule::ZoneEditor& zones = *frame.zoneEditor();
+    zr::schedule::TariffColors& colors = *frame.colors();
     // The colour must show on screen, not merely sit in the palette.
     const auto shown = [](QRadioButton* button) {
         return button->grab().toImage().pixelColor(1, 1);
     };
-    QCOMPARE(shown(frame.Tariff[tariff - 1]), color);
-    QCOMPARE(shown(frame.TariffLimit[tariff - 1]), color);
-    QCOMPARE(frame.TariffColor(tariff), color);
+    QCOMPARE(shown(zones.Tariff[tariff - 1]), color);
+    QCOMPARE(shown(zones.TariffLimit[tariff - 1]), color);
+    QCOMPARE(colors.color(tariff), color);
     // A new colour reaches both buttons of the tariff and no other.
-    frame.SetTariffColor(tariff, Qt::black);
-    QCOMPARE(shown(frame.TariffLimit[tariff - 1]), QColor(Qt::black));
-    QCOMPARE(frame.TariffColor(tariff), QColor(Qt::black));
+    colors.setColor(tariff, Qt::black);
+    QCOMPARE(shown(zones.TariffLimit[tariff - 1]), QColor(Qt::black));
+    QCOMPARE(colors.color(tariff), QColor(Qt::black));
     const int other = tariff % 8;
-    QVERIFY(frame.TariffColor(other + 1) != QColor(Qt::black));
+    QVERIFY(colors.color(other + 1) != QColor(Qt::black));
+    QVERIFY(shown(zones.Tariff[other]) != QColor(Qt::black));
 }
 
 void TestSchedulePage::zoneListKeepsTimeOrder()
 {
     zr::schedule::Schedule model;
     zr::schedule::ScheduleEditor frame(&model);
+    QTreeWidget* list = frame.zoneEditor()->ListViewDays;
     for (const char* time : {"12:00", "00:00", "23:30", "06:45"})
-        new QTreeWidgetItem(frame.ListViewDays, {time, "1", "0", "1"});
+        new QTreeWidgetItem(list, {time, "1", "0", "1"});
     QStringList order;
-    for (int i = 0; i < frame.ListViewDays->topLevelItemCount(); ++i)
-        order << frame.ListViewDays->topLevelItem(i)->text(0);
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        order << list->topLevelItem(i)->text(0);
     QCOMPARE(order, (QStringList{"00:00", "06:45", "12:00", "23:30"}));
-    QVERIFY(!frame.ListViewDays->header()->sectionsClickable());
+    QVERIFY(!list->header()->sectionsClickable());
 }
 
 int zr::test::RunSchedulePageTests(int argc, char** argv)

@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QHeaderView>
-#include <algorithm>
 
 namespace zr::schedule
 {
@@ -24,14 +23,11 @@ int DaysInMonth(int month)
     return month == 2 ? 29 : QDate(2001, month, 1).daysInMonth();
 }
 
-// Rows of a list that are selected, from the last to the first, so removing them one by one
-// does not move the rows still to be removed.
-QList<int> SelectedRowsDescending(const QTreeWidget* list)
+QList<int> SelectedRows(const QTreeWidget* list)
 {
     QList<int> rows;
     for (QTreeWidgetItem* item : list->selectedItems())
         rows.append(list->indexOfTopLevelItem(item));
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
     return rows;
 }
 
@@ -116,23 +112,13 @@ void HolidaysPage::ComboMChange(int index)
 
 void HolidaysPage::BtnInsCelClick()
 {
-    const Holiday added{ui.ComboM->currentIndex() + 1, ui.SpinD->value()};
-    QVector<Holiday> list = schedule_->holidays();
-    // Before the first later date or equal one: the list stays ordered.
-    const auto at = std::find_if(list.begin(), list.end(), [&](const Holiday& h) {
-        return h.month > added.month || (h.month == added.month && h.day >= added.day);
-    });
-    list.insert(at, added);
-    if (schedule_->SetHolidayList(list))
+    if (schedule_->InsertHoliday({ui.ComboM->currentIndex() + 1, ui.SpinD->value()}))
         ShowSchedule();
 }
 
 void HolidaysPage::BtnDelCelClick()
 {
-    QVector<Holiday> list = schedule_->holidays();
-    for (int row : SelectedRowsDescending(ui.ListCel))
-        list.removeAt(row);
-    schedule_->SetHolidayList(list);
+    schedule_->RemoveHolidays(SelectedRows(ui.ListCel));
     ShowSchedule();
 }
 
@@ -151,22 +137,13 @@ void HolidaysPage::DTPTransChange()
 
 void HolidaysPage::BtnInsTransClick()
 {
-    const Transfer added{ui.DTPTrans->date(), ui.ComboTrans->currentIndex() + 1};
-    QVector<Transfer> list = schedule_->transfers();
-    // After every entry of an earlier or the same date: a new entry of a listed date comes last.
-    const auto at = std::find_if(list.begin(), list.end(),
-                                 [&](const Transfer& t) { return added.date < t.date; });
-    list.insert(at, added);
-    if (schedule_->SetTransferList(list))
+    if (schedule_->InsertTransfer({ui.DTPTrans->date(), ui.ComboTrans->currentIndex() + 1}))
         ShowSchedule();
 }
 
 void HolidaysPage::BtnDelTransClick()
 {
-    QVector<Transfer> list = schedule_->transfers();
-    for (int row : SelectedRowsDescending(ui.ListTransfer))
-        list.removeAt(row);
-    schedule_->SetTransferList(list);
+    schedule_->RemoveTransfers(SelectedRows(ui.ListTransfer));
     ShowSchedule();
 }
 
