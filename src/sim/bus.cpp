@@ -10,18 +10,21 @@ namespace zr::sim
 std::vector<Chunk> Bus::receive(const QByteArray& bytes, link::Parity parity, int baud)
 {
     std::vector<Chunk> out;
-    if (baud != meter_.state().baud)
-        return out;
     if (parity == link::Parity::Mark) {
         for (char b : bytes) {
             frame_.clear();
-            selected_ = !faults_.noEcho && uint8_t(b) == meter_.state().address;
+            selected_ = nullptr;
+            if (faults_.noEcho)
+                continue;
+            for (Meter* meter : meters_)
+                if (meter->state().address == uint8_t(b) && meter->state().baud == baud)
+                    selected_ = meter;
             if (selected_)
                 out.push_back({QByteArray(1, b), 0});
         }
         return out;
     }
-    if (!selected_)
+    if (!selected_ || baud != selected_->state().baud)
         return out;
     frame_ += bytes;
     if (!frame::ResponseComplete(frame_))
@@ -29,18 +32,19 @@ std::vector<Chunk> Bus::receive(const QByteArray& bytes, link::Parity parity, in
     // One frame per address byte; whatever follows it in the same chunk is not ours.
     const QByteArray request = frame_.left(uint8_t(frame_[1]) + 2);
     frame_.clear();
-    selected_ = false;
-    return respond(request);
+    Meter& meter = *selected_;
+    selected_ = nullptr;
+    return respond(meter, request);
 }
 
-std::vector<Chunk> Bus::respond(const QByteArray& request)
+std::vector<Chunk> Bus::respond(Meter& meter, const QByteArray& request)
 {
     const uint8_t function = uint8_t(request[0]);
     if (faults_.silentFor.contains(function))
         return {};
     QByteArray response = faults_.errorFor.contains(function)
                               ? ErrorResponse(function, faults_.errorFor.value(function))
-                              : meter_.answer(request);
+                              : meter.answer(request);
     if (response.isEmpty())
         return {};
     if (faults_.badChecksumFor.contains(function))

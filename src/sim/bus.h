@@ -1,8 +1,9 @@
 #pragma once
-// The simulated meter on the bus: bytes arrive with the parity they were sent with; an address
-// byte (MARK) equal to the meter's address is echoed and selects the meter, and the frame bytes
+// Simulated meters on one bus: bytes arrive with the parity they were sent with; an address byte
+// (MARK) equal to a meter's address is echoed by that meter and selects it, and the frame bytes
 // (SPACE) that follow are collected until the length byte says the frame is complete, then
-// answered. Faults can be injected on the way out.
+// answered by the selected meter alone, as meters on one RS-485 line do. Faults can be injected
+// on the way out.
 
 #include "link/port.h"
 #include "sim/meter.h"
@@ -37,21 +38,25 @@ constexpr int kPieceGapMs = 5;
 class Bus
 {
 public:
-    explicit Bus(Meter& meter) : meter_(meter) {}
+    explicit Bus(Meter& meter) : meters_{&meter} {}
+    // Several meters on one line; each must have an address of its own.
+    explicit Bus(std::vector<Meter*> meters) : meters_(std::move(meters)) {}
 
-    Meter& meter() { return meter_; }
+    // The first meter: the only one on a line with one meter.
+    Meter& meter() { return *meters_.front(); }
+    const std::vector<Meter*>& meters() const { return meters_; }
     Faults& faults() { return faults_; }
 
     // Bytes as they came off the line, with their parity and the speed they were sent at.
-    // Bytes sent at another speed than the meter's are not understood and are dropped.
+    // Bytes sent at another speed than a meter's are not understood by it and are dropped.
     std::vector<Chunk> receive(const QByteArray& bytes, link::Parity parity, int baud);
 
 private:
-    std::vector<Chunk> respond(const QByteArray& request);
+    std::vector<Chunk> respond(Meter& meter, const QByteArray& request);
 
-    Meter& meter_;
+    std::vector<Meter*> meters_;
     Faults faults_;
-    bool selected_ = false;
+    Meter* selected_ = nullptr;
     QByteArray frame_;
 };
 

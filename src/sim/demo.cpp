@@ -124,7 +124,7 @@ std::unique_ptr<Meter> MakeDemoMeter(uint32_t clock, ElapsedMs elapsed)
 {
     auto meter = std::make_unique<Meter>(clock, 3600u * 24 * 712 + 4321, std::move(elapsed));
     MeterState& s = meter->state();
-    s.factoryNumber = 347015;
+    s.factoryNumber = kDemoFactoryNumber;
     s.billingDay = 1;
     s.billingHour = 0;
     s.corrections = 3;
@@ -150,6 +150,25 @@ std::unique_ptr<Meter> MakeDemoMeter()
 {
     const QDateTime now = QDateTime::currentDateTime();
     return MakeDemoMeter(meter::EncodeMeterTimestamp(now).value_or(0));
+}
+
+std::vector<std::unique_ptr<Meter>> MakeDemoBus(const std::vector<uint8_t>& addresses,
+                                                uint32_t firstNumber)
+{
+    std::vector<std::unique_ptr<Meter>> meters;
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        auto meter = MakeDemoMeter();
+        MeterState& s = meter->state();
+        s.address = addresses[i];
+        s.factoryNumber = firstNumber == 0 ? 0 : (firstNumber + uint32_t(i)) & 0xFFFFFF;
+        const double share = 1.0 + 0.25 * double(i);
+        for (auto* table : {&s.energy, &s.billingEnergy})
+            for (auto& phase : *table)
+                for (double& value : phase)
+                    value *= share;
+        meters.push_back(std::move(meter));
+    }
+    return meters;
 }
 
 SimPort* CreateDemoPort(QObject* parent)

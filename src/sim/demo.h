@@ -9,18 +9,25 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace zr::sim
 {
 
 // The name under which the demonstration meter appears among the ports.
 inline const QString kDemoPortName = QStringLiteral("DEMO");
+constexpr uint32_t kDemoFactoryNumber = 347015;
 
 // A demonstration meter whose clock starts at `clock` (a meter timestamp) and runs with `elapsed`.
 // Address 0, 4800 bit/s, empty password, factory number 347015.
 std::unique_ptr<Meter> MakeDemoMeter(uint32_t clock, ElapsedMs elapsed = {});
 // Its clock starts at the PC's local time.
 std::unique_ptr<Meter> MakeDemoMeter();
+
+// Demonstration meters for one bus, one at each address, numbered from `firstNumber` on (0: new
+// meters, all without a number), each with readings of its own.
+std::vector<std::unique_ptr<Meter>> MakeDemoBus(const std::vector<uint8_t>& addresses,
+                                                uint32_t firstNumber);
 
 // A port to a demonstration meter of its own.
 SimPort* CreateDemoPort(QObject* parent = nullptr);

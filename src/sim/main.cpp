@@ -166,9 +166,11 @@ int main(int argc, char** argv)
                                   QStringLiteral("path"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Serve a serial port."),
                                   QStringLiteral("device"));
-    const QCommandLineOption address(QStringLiteral("address"),
-                                     QStringLiteral("Meter address (default 0)."),
-                                     QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption address(
+        QStringLiteral("address"),
+        QStringLiteral("Meter address (default 0); several, as 0,3,7, put one meter at each on "
+                       "the line, numbered from --number on."),
+        QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption baud(QStringLiteral("baud"),
                                   QStringLiteral("Line speed: 4800, 9600, 19200, 38400."),
                                   QStringLiteral("n"), QStringLiteral("4800"));
@@ -207,20 +209,33 @@ int main(int argc, char** argv)
         err << "Give either --pty or --port DEVICE.\n";
         return 2;
     }
-    auto meter = sim::MakeDemoMeter();
-    sim::MeterState& state = meter->state();
-    const uint addressValue = parser.value(address).toUInt();
-    state.baud = parser.value(baud).toInt();
-    if (addressValue > 255 || link::IndexOfBaud(state.baud) < 0) {
-        err << "The address is 0..255; the speed 4800, 9600, 19200 or 38400.\n";
+    std::vector<uint8_t> addresses;
+    bool addressesValid = true;
+    for (const QString& item : parser.value(address).split(QLatin1Char(','))) {
+        bool ok = false;
+        const uint value = item.trimmed().toUInt(&ok);
+        addressesValid = addressesValid && ok && value <= 255 &&
+                         std::find(addresses.begin(), addresses.end(), value) == addresses.end();
+        addresses.push_back(uint8_t(value));
+    }
+    const int baudValue = parser.value(baud).toInt();
+    if (!addressesValid || link::IndexOfBaud(baudValue) < 0) {
+        err << "The addresses are 0..255, each once; the speed 4800, 9600, 19200 or 38400.\n";
         return 2;
     }
-    state.address = uint8_t(addressValue);
-    if (parser.isSet(number))
-        state.factoryNumber = parser.value(number).toUInt() & 0xFFFFFF;
-    state.password = link::PasswordBytes(parser.value(password));
+    const uint32_t firstNumber =
+        parser.isSet(number) ? parser.value(number).toUInt() & 0xFFFFFF : sim::kDemoFactoryNumber;
+    const std::vector<std::unique_ptr<sim::Meter>> meters =
+        sim::MakeDemoBus(addresses, firstNumber);
+    std::vector<sim::Meter*> onTheLine;
+    for (const auto& meter : meters) {
+        meter->state().baud = baudValue;
+        meter->state().password = link::PasswordBytes(parser.value(password));
+        onTheLine.push_back(meter.get());
+    }
+    const sim::MeterState& state = meters.front()->state();
 
-    sim::Bus bus(*meter);
+    sim::Bus bus(onTheLine);
     sim::Faults& faults = bus.faults();
     for (const QString& item : parser.values(error)) {
         const QStringList parts = item.split(QLatin1Char(':'));

@@ -3,6 +3,19 @@
 namespace zr::sim
 {
 
+namespace
+{
+
+std::vector<Meter*> Pointers(const std::vector<std::unique_ptr<Meter>>& meters)
+{
+    std::vector<Meter*> pointers;
+    for (const auto& meter : meters)
+        pointers.push_back(meter.get());
+    return pointers;
+}
+
+} // namespace
+
 SimPort::SimPort(Meter& meter, QObject* parent) : link::Port(parent), bus_(meter)
 {
     timer_.setSingleShot(true);
@@ -11,7 +24,14 @@ SimPort::SimPort(Meter& meter, QObject* parent) : link::Port(parent), bus_(meter
 
 SimPort::SimPort(std::unique_ptr<Meter> meter, QObject* parent) : SimPort(*meter, parent)
 {
-    owned_ = std::move(meter);
+    owned_.push_back(std::move(meter));
+}
+
+SimPort::SimPort(std::vector<std::unique_ptr<Meter>> meters, QObject* parent)
+    : link::Port(parent), owned_(std::move(meters)), bus_(Pointers(owned_))
+{
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &SimPort::deliver);
 }
 
 SimPort::~SimPort() = default;

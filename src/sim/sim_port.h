@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace zr::sim
 {
@@ -22,6 +23,8 @@ public:
     explicit SimPort(Meter& meter, QObject* parent = nullptr);
     // The port keeps the meter.
     explicit SimPort(std::unique_ptr<Meter> meter, QObject* parent = nullptr);
+    // Several meters on one line, each at its own address; the port keeps them.
+    explicit SimPort(std::vector<std::unique_ptr<Meter>> meters, QObject* parent = nullptr);
     ~SimPort() override;
 
     Meter& meter() { return bus_.meter(); }
@@ -42,7 +45,7 @@ private:
     void deliver();
     void scheduleNext();
 
-    std::unique_ptr<Meter> owned_;
+    std::vector<std::unique_ptr<Meter>> owned_;
     Bus bus_;
     bool open_ = false;
     int baud_ = 4800;

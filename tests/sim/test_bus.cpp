@@ -1,5 +1,6 @@
 #include "suites.h"
 
+#include "meter/encodings.h"
 #include "sim/bus.h"
 
 #include <QTest>
@@ -170,6 +171,32 @@ private slots:
         bus_->faults().noEcho = true;
         QVERIFY(send("05", Parity::Mark).empty());
         QVERIFY(send("01 02 81 E1", Parity::Space).empty());
+    }
+
+    // Meters at 0, 3 and 7 on one line: only the addressed one echoes and answers.
+    void severalMetersOnOneLine()
+    {
+        std::vector<std::unique_ptr<Meter>> meters;
+        std::vector<Meter*> line;
+        for (uint8_t address : {0, 3, 7}) {
+            meters.push_back(std::make_unique<Meter>(0, 0, [] { return qint64(0); }));
+            meters.back()->state().address = address;
+            meters.back()->state().factoryNumber = 100000u + address;
+            line.push_back(meters.back().get());
+        }
+        Bus bus(line);
+        const auto number = [&bus](const char* address) {
+            const QByteArray echo = Joined(bus.receive(Hex(address), Parity::Mark, 4800));
+            const QByteArray answer = Joined(bus.receive(Frame("01 02"), Parity::Space, 4800));
+            return echo.isEmpty() ? -1 : int(meter::FieldReader(answer).u24(2));
+        };
+        QCOMPARE(number("03"), 100003);
+        QCOMPARE(number("07"), 100007);
+        QCOMPARE(number("00"), 100000);
+        QCOMPARE(number("05"), -1);
+        // A frame after a silent address is nobody's, also not the last selected meter's.
+        QVERIFY(bus.receive(Frame("01 02"), Parity::Space, 4800).empty());
+        QCOMPARE(&bus.meter(), line.front());
     }
 
     void marks_data()
