@@ -25,8 +25,8 @@ ExportFormat FormatForPath(const QString& path);
 
 // Writes a temporary file beside `path` and renames it over `path`, so a failure leaves neither
 // a half-written file nor a damaged previous one. Returns the warning text on failure (the
-// directory cannot be written, the target is open in another program or read-only, the table
-// is too large for a sheet), an empty text on success.
+// directory cannot be written, the target is open in another program (FileInUse) or read-only,
+// the table is too large for a sheet), an empty text on success; nothing is replaced then.
 QString ExportTable(const QString& path, const ReportTable& table, ExportFormat format,
                     const QLocale& locale = QLocale());
 

@@ -1,4 +1,5 @@
 #include "report/csv_table.h"
+#include "report/file_in_use.h"
 #include "report/table_export.h"
 #include "report/xls_workbook.h"
 
@@ -253,6 +254,63 @@ private slots:
         }
         QCOMPARE(Contents(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"journal.xls"});
+    }
+
+    // A workbook that another program holds (an office suite's lock file beside it, or a lock on
+    // the file itself) gives the warning and is left as it was; once let go it is replaced.
+    void heldWorkbookKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("hold"); // "lock file", or the lock call of a holding process
+        QTest::newRow("office lock file") << "lock file";
+        QTest::newRow("fcntl lock") << "fcntl.lockf(f, fcntl.LOCK_EX)";
+        QTest::newRow("shared fcntl lock") << "fcntl.lockf(f, fcntl.LOCK_SH)";
+        QTest::newRow("flock") << "fcntl.flock(f, fcntl.LOCK_EX)";
+        QTest::newRow("shared flock") << "fcntl.flock(f, fcntl.LOCK_SH)";
+    }
+    void heldWorkbookKeepsOldFile()
+    {
+        QFETCH(QString, hold);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.xls");
+        QCOMPARE(ExportTable(path, Journal(), ExportFormat::Xls, kRussian), QString());
+        const QByteArray old = Contents(path);
+        ReportTable changed = Journal();
+        changed.title = "другой";
+
+        // Lock files of other documents do not matter.
+        QFile other(dir.filePath(".~lock.other.xls#"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        QFile lockFile(dir.filePath(".~lock.journal.xls#"));
+        QProcess holder;
+        if (hold == "lock file") {
+            QVERIFY(lockFile.open(QIODevice::WriteOnly));
+            lockFile.write(",техник,ws-line-1,13.12.2026 10:00,file:///home/техник;\n");
+            lockFile.close();
+        } else {
+            holder.start("python3", {"-c",
+                                     "import fcntl, sys, time\nf = open(sys.argv[1], 'r+b')\n" +
+                                         hold + "\nprint('held', flush=True)\ntime.sleep(60)",
+                                     path});
+            QVERIFY(holder.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(holder.canReadLine(), 30000);
+            QCOMPARE(holder.readLine(), QByteArray("held\n"));
+        }
+        QVERIFY(FileInUse(path));
+        QCOMPARE(ExportTable(path, changed, ExportFormat::Xls, kRussian), kExportWarning);
+        QCOMPARE(ExportTable(path, changed, ExportFormat::Csv, kRussian), kExportWarning);
+        QCOMPARE(Contents(path), old);
+
+        if (holder.state() != QProcess::NotRunning) {
+            holder.kill();
+            holder.waitForFinished();
+        }
+        lockFile.remove();
+        QVERIFY(!FileInUse(path));
+        QCOMPARE(ExportTable(path, changed, ExportFormat::Xls, kRussian), QString());
+        QCOMPARE(Cell(ReadBack(path), 0, 0), (QJsonArray{kText, "другой"}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{".~lock.other.xls#", "journal.xls"}));
     }
 
     void missingFolderGivesWarning()
