@@ -21,7 +21,7 @@ QString ExportTable(const QString& path, const ReportTable& table, ExportFormat 
     std::optional<QByteArray> bytes =
         format == ExportFormat::Csv ? BuildCsv(table) : BuildXlsFile(table, locale);
     if (!bytes)
-        return kExportWarning;
+        return format == ExportFormat::Xls ? kXlsTooLarge : kExportWarning;
     // Renaming over a workbook that another program has open would succeed on Linux and leave
     // that program saving its own copy over ours later.
     if (FileInUse(path))

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace zr::report;
@@ -34,13 +35,20 @@ ReportTable Journal()
     return table;
 }
 
-// The workbook as the independent reader sees it.
-QJsonObject ReadBack(const QString& path)
+// The workbook as the independent reader sees it; `rows` limits the cells to those rows.
+QJsonObject ReadBack(const QString& path, const QList<int>& rows = {})
 {
     QProcess python;
     const QString program = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    python.start(program, {ZR_SOURCE_DIR "/tests/report/read_xls.py", path});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+    QStringList args{ZR_SOURCE_DIR "/tests/report/read_xls.py", path};
+    if (!rows.isEmpty()) {
+        QStringList list;
+        for (int row : rows)
+            list << QString::number(row);
+        args << list.join(',');
+    }
+    python.start(program, args);
+    if (!python.waitForFinished(240000) || python.exitCode() != 0) {
         qWarning().noquote() << python.readAllStandardError();
         return {};
     }
@@ -85,6 +93,8 @@ QByteArray Contents(const QString& path)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(zr::report::ReportTable)
 
 class TestExport : public QObject
 {
@@ -154,6 +164,109 @@ private slots:
         QCOMPARE(Cell(book, 1601, 0), (QJsonArray{kNumber, 1600}));
         QCOMPARE(Cell(book, 1601, 3), (QJsonArray{kNumber, 200}));
         QCOMPARE(Cell(book, 1601, 4), (QJsonArray{kText, "Включение питания"}));
+    }
+
+    // Texts longer than 255 characters are written whole, up to the 32767 a cell holds, also
+    // where they go on in a CONTINUE record: the first text's split would fall inside a surrogate
+    // pair, which must stay together.
+    void longCellsReadBack()
+    {
+        const QString smile = QStringLiteral("😀");
+        ReportTable table;
+        table.rows = {
+            {"a" + smile.repeated(3000), QString(256, u'ж')},
+            {QString(255, u'я'), "б" + smile.repeated(16383)},
+            {"1234,5", QString(32767, u'Ш')},
+            {"x", smile.repeated(4) + QString(20000, u'Ё') + "конец"},
+        };
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.xls");
+        QCOMPARE(ExportTable(path, table, ExportFormat::Xls, kRussian), QString());
+        const QJsonObject book = ReadBack(path);
+        QCOMPARE(book["warnings"].toString(), QString());
+        QCOMPARE(book["nrows"].toInt(), 6);
+        for (int r = 0; r < table.rows.size(); ++r)
+            for (int c = 0; c < 2; ++c) {
+                const QJsonArray cell = Cell(book, r + 2, c);
+                if (r == 2 && c == 0) {
+                    QCOMPARE(cell, (QJsonArray{kNumber, 1234.5}));
+                    continue;
+                }
+                QCOMPARE(cell[0].toInt(), kText);
+                QVERIFY2(cell[1].toString() == table.rows[r][c],
+                         qPrintable(QString("row %1 column %2: %3 characters read, %4 written")
+                                        .arg(r)
+                                        .arg(c)
+                                        .arg(cell[1].toString().size())
+                                        .arg(table.rows[r][c].size())));
+            }
+    }
+
+    // What a workbook cannot hold is refused with a message saying so, and the previous file
+    // stays; CSV holds it.
+    void tooLargeForWorkbook_data()
+    {
+        QTest::addColumn<ReportTable>("table");
+        ReportTable table = Journal();
+        table.rows =
+            QList<QStringList>(65535, QStringList{"1"}); // 65537 rows with title and captions
+        QTest::newRow("65537 rows") << table;
+        table = Journal();
+        table.captions = QStringList(257, "№");
+        QTest::newRow("257 columns") << table;
+        table = Journal();
+        table.rows[0][4] = QString(32768, u'ж');
+        QTest::newRow("cell of 32768 characters") << table;
+        table = Journal();
+        table.title = QString(32768, u'ж');
+        QTest::newRow("title of 32768 characters") << table;
+    }
+    void tooLargeForWorkbook()
+    {
+        QFETCH(ReportTable, table);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("journal.xls");
+        QCOMPARE(ExportTable(path, Journal(), ExportFormat::Xls, kRussian), QString());
+        const QByteArray old = Contents(path);
+        QCOMPARE(ExportTable(path, table, ExportFormat::Xls, kRussian), kXlsTooLarge);
+        QCOMPARE(Contents(path), old);
+        QCOMPARE(ExportTable(dir.filePath("journal.csv"), table, ExportFormat::Csv, kRussian),
+                 QString());
+    }
+
+    // A full sheet of 65536 rows needs more FAT sectors than the header lists (DIFAT sectors).
+    void fullSheetReadsBack()
+    {
+        ReportTable table;
+        table.title = "Получасовки";
+        table.captions = {"№", "A", "B", "C", "D", "E", "F", "Время"};
+        for (int i = 0; i < 65534; ++i) {
+            QStringList row{QString::number(i + 1)};
+            for (int c = 1; c < 7; ++c)
+                row << QString::number(i * 0.5 + c, 'f', 1).replace('.', ',');
+            row << QString("%1:%2")
+                       .arg(i / 2 % 24, 2, 10, QChar('0'))
+                       .arg(i % 2 * 30, 2, 10, QChar('0'));
+            table.rows << row;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath("full.xls");
+        QCOMPARE(ExportTable(path, table, ExportFormat::Xls, kRussian), QString());
+        const QByteArray file = Contents(path);
+        QVERIFY(file.size() > 109 * 128 * 512);
+        QVERIFY(qFromLittleEndian<quint32>(file.constData() + 72) > 0); // DIFAT sectors
+        const QJsonObject book = ReadBack(path, {0, 1, 2, 40000, 65535});
+        QCOMPARE(book["warnings"].toString(), QString());
+        QCOMPARE(book["nrows"].toInt(), 65536);
+        const QJsonArray cells = book["cells"].toArray();
+        QCOMPARE(cells[0].toArray()[0].toArray(), (QJsonArray{kText, "Получасовки"}));
+        QCOMPARE(cells[1].toArray()[7].toArray(), (QJsonArray{kText, "Время"}));
+        QCOMPARE(cells[2].toArray()[1].toArray(), (QJsonArray{kNumber, 1}));
+        QCOMPARE(cells[3].toArray()[0].toArray(), (QJsonArray{kNumber, 39999}));
+        QCOMPARE(cells[3].toArray()[7].toArray(), (QJsonArray{kText, "07:00"}));
+        QCOMPARE(cells[4].toArray()[0].toArray(), (QJsonArray{kNumber, 65534}));
+        QCOMPARE(cells[4].toArray()[6].toArray(), (QJsonArray{kNumber, 32766.5 + 6}));
+        QCOMPARE(cells[4].toArray()[7].toArray(), (QJsonArray{kText, "06:30"}));
     }
 
     void cellNumber_data()
