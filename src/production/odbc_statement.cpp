@@ -4,6 +4,8 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #ifdef Q_OS_WIN
@@ -51,6 +53,8 @@ QString Diagnostics(SQLSMALLINT type, SQLHANDLE handle)
         const int shown = std::min<int>(length, int(std::size(text)) - 1);
         messages << QString::fromUtf16(reinterpret_cast<const char16_t*>(text), shown);
     }
+    if (messages.isEmpty())
+        return QStringLiteral("драйвер ODBC сообщил об ошибке без описания");
     return messages.join(QLatin1Char(' '));
 }
 

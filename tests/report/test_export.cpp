@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -32,6 +33,39 @@ ReportTable Journal()
     table.rows = {{"1", "09.12.26", "12:30:15", "1234,567", "Включение питания"},
                   {"2", "", "", "-0,5"},
                   {"3", "31.01.27", "00:00:00", "1 234,5", "1A"}};
+    return table;
+}
+
+// Texts up to the 32767 characters a cell holds; the first one's split into a CONTINUE record
+// would fall inside a surrogate pair.
+ReportTable LongCells()
+{
+    const QString smile = QStringLiteral("😀");
+    ReportTable table;
+    table.rows = {
+        {"a" + smile.repeated(3000), QString(256, u'ж')},
+        {QString(255, u'я'), "б" + smile.repeated(16383)},
+        {"1234,5", QString(32767, u'Ш')},
+        {"x", smile.repeated(4) + QString(20000, u'Ё') + "конец"},
+    };
+    return table;
+}
+
+// 65536 sheet rows with the title and captions: more than a FAT listed in the header covers.
+ReportTable FullSheet()
+{
+    ReportTable table;
+    table.title = "Получасовки";
+    table.captions = {"№", "A", "B", "C", "D", "E", "F", "Время"};
+    for (int i = 0; i < 65534; ++i) {
+        QStringList row{QString::number(i + 1)};
+        for (int c = 1; c < 7; ++c)
+            row << QString::number(i * 0.5 + c, 'f', 1).replace('.', ',');
+        row << QString("%1:%2")
+                   .arg(i / 2 % 24, 2, 10, QChar('0'))
+                   .arg(i % 2 * 30, 2, 10, QChar('0'));
+        table.rows << row;
+    }
     return table;
 }
 
@@ -171,14 +205,7 @@ private slots:
     // pair, which must stay together.
     void longCellsReadBack()
     {
-        const QString smile = QStringLiteral("😀");
-        ReportTable table;
-        table.rows = {
-            {"a" + smile.repeated(3000), QString(256, u'ж')},
-            {QString(255, u'я'), "б" + smile.repeated(16383)},
-            {"1234,5", QString(32767, u'Ш')},
-            {"x", smile.repeated(4) + QString(20000, u'Ё') + "конец"},
-        };
+        const ReportTable table = LongCells();
         QTemporaryDir dir;
         const QString path = dir.filePath("long.xls");
         QCOMPARE(ExportTable(path, table, ExportFormat::Xls, kRussian), QString());
@@ -237,18 +264,7 @@ private slots:
     // A full sheet of 65536 rows needs more FAT sectors than the header lists (DIFAT sectors).
     void fullSheetReadsBack()
     {
-        ReportTable table;
-        table.title = "Получасовки";
-        table.captions = {"№", "A", "B", "C", "D", "E", "F", "Время"};
-        for (int i = 0; i < 65534; ++i) {
-            QStringList row{QString::number(i + 1)};
-            for (int c = 1; c < 7; ++c)
-                row << QString::number(i * 0.5 + c, 'f', 1).replace('.', ',');
-            row << QString("%1:%2")
-                       .arg(i / 2 % 24, 2, 10, QChar('0'))
-                       .arg(i % 2 * 30, 2, 10, QChar('0'));
-            table.rows << row;
-        }
+        const ReportTable table = FullSheet();
         QTemporaryDir dir;
         const QString path = dir.filePath("full.xls");
         QCOMPARE(ExportTable(path, table, ExportFormat::Xls, kRussian), QString());
@@ -267,6 +283,49 @@ private slots:
         QCOMPARE(cells[4].toArray()[0].toArray(), (QJsonArray{kNumber, 65534}));
         QCOMPARE(cells[4].toArray()[6].toArray(), (QJsonArray{kNumber, 32766.5 + 6}));
         QCOMPARE(cells[4].toArray()[7].toArray(), (QJsonArray{kText, "06:30"}));
+    }
+
+    // A second independent reader, when installed: LibreOffice converts both workbooks to CSV
+    // (";" between cells, UTF-8, texts quoted), which must hold every text and number as written.
+    void libreOfficeReadsBack()
+    {
+        const QString office = QStandardPaths::findExecutable("soffice");
+        if (office.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        QTemporaryDir dir;
+        const ReportTable tables[] = {LongCells(), FullSheet()};
+        const QStringList names{"long", "full"};
+        QStringList workbooks;
+        for (int i = 0; i < 2; ++i) {
+            workbooks << dir.filePath(names[i] + ".xls");
+            QCOMPARE(ExportTable(workbooks.last(), tables[i], ExportFormat::Xls, kRussian),
+                     QString());
+        }
+        QProcess convert;
+        convert.start(office, QStringList{"-env:UserInstallation=file://" + dir.filePath("profile"),
+                                          "--headless", "--convert-to",
+                                          "csv:Text - txt - csv (StarCalc):59,34,76,1", "--outdir",
+                                          dir.path()} +
+                                  workbooks);
+        QVERIFY(convert.waitForFinished(240000));
+        for (int i = 0; i < 2; ++i) {
+            QFile csv(dir.filePath(names[i] + ".csv"));
+            QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(convert.readAll()));
+            QStringList lines = QString::fromUtf8(csv.readAll()).split('\n');
+            if (lines.last().isEmpty())
+                lines.removeLast();
+            QCOMPARE(lines.size(), tables[i].rows.size() + 2);
+            for (int r = 0; r < tables[i].rows.size(); ++r) {
+                QStringList expected = tables[i].rows[r];
+                for (QString& cell : expected) { // numbers as LibreOffice shows them, texts quoted
+                    const std::optional<double> number = CellNumber(cell, kRussian);
+                    cell = number ? QString::number(*number, 'g', 15) : '"' + cell + '"';
+                }
+                const QString line = lines[r + 2];
+                if (line != expected.join(';'))
+                    QFAIL(qPrintable(QString("%1, row %2 differs").arg(names[i]).arg(r)));
+            }
+        }
     }
 
     void cellNumber_data()
