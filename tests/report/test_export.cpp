@@ -1,13 +1,16 @@
+#include "report/compound_file.h"
 #include "report/csv_table.h"
 #include "report/file_in_use.h"
 #include "report/table_export.h"
 #include "report/xls_workbook.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -283,6 +286,37 @@ private slots:
         QCOMPARE(cells[4].toArray()[0].toArray(), (QJsonArray{kNumber, 65534}));
         QCOMPARE(cells[4].toArray()[6].toArray(), (QJsonArray{kNumber, 32766.5 + 6}));
         QCOMPARE(cells[4].toArray()[7].toArray(), (QJsonArray{kText, "06:30"}));
+    }
+
+    // A stream that needs several DIFAT sectors (more than 109 + 127 FAT sectors) reads back
+    // whole through the independent reader's container code.
+    void containerWithSeveralDifatSectors()
+    {
+        QByteArray stream(40 * 1024 * 1024 + 123, '\0');
+        QRandomGenerator random(347);
+        random.fillRange(reinterpret_cast<quint32*>(stream.data()), stream.size() / 4);
+        const std::optional<QByteArray> file = BuildCompoundFile("Workbook", stream);
+        QVERIFY(file);
+        QVERIFY(qFromLittleEndian<quint32>(file->constData() + 72) >= 3); // DIFAT sectors
+        QTemporaryDir dir;
+        QFile out(dir.filePath("big.bin"));
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(*file) == file->size());
+        out.close();
+        QProcess python;
+        const QString program = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+        python.start(program, {"-c",
+                               "import hashlib, io, sys\nfrom xlrd import compdoc\n"
+                               "log = io.StringIO()\n"
+                               "s = compdoc.CompDoc(open(sys.argv[1], 'rb').read(), logfile=log)"
+                               ".get_named_stream('Workbook')\n"
+                               "print(len(s), hashlib.sha1(s).hexdigest(), repr(log.getvalue()))",
+                               out.fileName()});
+        QVERIFY(python.waitForFinished(240000));
+        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+                 QString("%1 %2 ''")
+                     .arg(stream.size())
+                     .arg(QString::fromLatin1(
+                         QCryptographicHash::hash(stream, QCryptographicHash::Sha1).toHex())));
     }
 
     // A second independent reader, when installed: LibreOffice converts both workbooks to CSV
