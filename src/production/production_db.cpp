@@ -1,5 +1,7 @@
 #include "production/production_db.h"
 
+#include "production/odbc_statement.h"
+
 #include <QAtomicInt>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -109,15 +111,27 @@ bool ProductionDb::Open()
     return true;
 }
 
-bool ProductionDb::Exec(QSqlQuery& query, const QString& statement, const Bindings& bindings)
+bool ProductionDb::Exec(const QString& statement, const Bindings& bindings, const QString& field,
+                        QVariant* value)
 {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    // Qt's ODBC driver would send every text parameter with a NUL after it.
+    if (IsOdbcConnection(db)) {
+        const StatementResult result = RunOdbcStatement(db, statement, bindings, field);
+        if (value)
+            *value = result.value;
+        return result.ok || Fail(result.error);
+    }
+    QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(statement))
         return Fail(query.lastError().text());
-    for (const auto& [name, value] : bindings)
-        query.bindValue(QLatin1Char(':') + name, value);
+    for (const auto& [name, v] : bindings)
+        query.bindValue(QLatin1Char(':') + name, v);
     if (!query.exec())
         return Fail(query.lastError().text());
+    if (value && query.next())
+        *value = field.isEmpty() ? query.value(0) : query.value(field);
     return true;
 }
 
@@ -125,14 +139,7 @@ bool ProductionDb::Select(const QString& statement, const Bindings& bindings, co
                           QVariant* value)
 {
     *value = QVariant();
-    if (!Open())
-        return false;
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    if (!Exec(query, statement, bindings))
-        return false;
-    if (query.next())
-        *value = field.isEmpty() ? query.value(0) : query.value(field);
-    return true;
+    return Open() && Exec(statement, bindings, field, value);
 }
 
 bool ProductionDb::QueryComputer(const QString& name, int* computerId)
@@ -203,15 +210,11 @@ bool ProductionDb::QueryDoubleNumber(int number, int* count)
 bool ProductionDb::QueryOperation(int typeId, int electroId, int plantId, int personId,
                                   bool success)
 {
-    if (!Open())
-        return false;
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    return Exec(query, kOperation,
-                {{"type_id", typeId},
-                 {"electro_id", electroId},
-                 {"plant_id", plantId},
-                 {"person_id", personId},
-                 {"success", success}});
+    return Open() && Exec(kOperation, {{"type_id", typeId},
+                                       {"electro_id", electroId},
+                                       {"plant_id", plantId},
+                                       {"person_id", personId},
+                                       {"success", success}});
 }
 
 bool ProductionDb::QueryMaxOper(int plantId, int* operationId)
@@ -224,46 +227,38 @@ bool ProductionDb::QueryMaxOper(int plantId, int* operationId)
 
 bool ProductionDb::QueryIns(const SetZurRow& row)
 {
-    if (!Open())
-        return false;
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    return Exec(query, kIns,
-                {{"operation_id", row.operationId},
-                 {"version", Typed(row.version)},
-                 {"el_type", Typed(row.elType)},
-                 {"address", Typed(row.address)},
-                 {"baud", Typed(row.baud)},
-                 {"turn_on", Typed(row.turnOn)},
-                 {"status", Typed(row.status)},
-                 {"date_time", Typed(row.dateTime)},
-                 {"summer", Typed(row.summer)},
-                 {"check_sum", Typed(row.checkSum)},
-                 {"pass", Typed(row.pass)},
-                 {"t", Typed(row.t)},
-                 {"count_day", Typed(row.countDay)},
-                 {"count_hour", Typed(row.countHour)},
-                 {"ncorrect", Typed(row.ncorrect)},
-                 {"indicator", Typed(row.indicator)},
-                 {"time_integ", Typed(row.timeInteg)},
-                 {"ddm_a", Typed(row.ddmA)},
-                 {"ddm_b", Typed(row.ddmB)},
-                 {"ddm_c", Typed(row.ddmC)},
-                 {"mode_tarif", Typed(row.modeTarif)},
-                 {"secperday", Typed(row.secPerDay)}});
+    return Open() && Exec(kIns, {{"operation_id", row.operationId},
+                                 {"version", Typed(row.version)},
+                                 {"el_type", Typed(row.elType)},
+                                 {"address", Typed(row.address)},
+                                 {"baud", Typed(row.baud)},
+                                 {"turn_on", Typed(row.turnOn)},
+                                 {"status", Typed(row.status)},
+                                 {"date_time", Typed(row.dateTime)},
+                                 {"summer", Typed(row.summer)},
+                                 {"check_sum", Typed(row.checkSum)},
+                                 {"pass", Typed(row.pass)},
+                                 {"t", Typed(row.t)},
+                                 {"count_day", Typed(row.countDay)},
+                                 {"count_hour", Typed(row.countHour)},
+                                 {"ncorrect", Typed(row.ncorrect)},
+                                 {"indicator", Typed(row.indicator)},
+                                 {"time_integ", Typed(row.timeInteg)},
+                                 {"ddm_a", Typed(row.ddmA)},
+                                 {"ddm_b", Typed(row.ddmB)},
+                                 {"ddm_c", Typed(row.ddmC)},
+                                 {"mode_tarif", Typed(row.modeTarif)},
+                                 {"secperday", Typed(row.secPerDay)}});
 }
 
 bool ProductionDb::QueryInsPlm(int operationId, const QString& version, int plmGroup,
                                int plmAddress, int plmNumber)
 {
-    if (!Open())
-        return false;
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
-    return Exec(query, kInsPlm,
-                {{"operation_id", operationId},
-                 {"version", version},
-                 {"plm_group", plmGroup},
-                 {"plm_address", plmAddress},
-                 {"plm_number", plmNumber}});
+    return Open() && Exec(kInsPlm, {{"operation_id", operationId},
+                                    {"version", version},
+                                    {"plm_group", plmGroup},
+                                    {"plm_address", plmAddress},
+                                    {"plm_number", plmNumber}});
 }
 
 bool ProductionDb::transaction()

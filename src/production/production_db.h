@@ -8,13 +8,12 @@
 // whose text lastError() then gives.
 
 #include "production/db_options.h"
+#include "production/odbc_statement.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <optional>
-
-class QSqlQuery;
 
 namespace zr::production
 {
@@ -64,9 +63,10 @@ public:
     void rollback();
 
 private:
-    using Bindings = QList<QPair<QString, QVariant>>;
     bool Open();
-    bool Exec(QSqlQuery& query, const QString& statement, const Bindings& bindings);
+    // Runs the statement and reads the first row's field `field` (the first when empty).
+    bool Exec(const QString& statement, const Bindings& bindings, const QString& field = {},
+              QVariant* value = nullptr);
     bool Select(const QString& statement, const Bindings& bindings, const QString& field,
                 QVariant* value);
     bool Fail(const QString& error);

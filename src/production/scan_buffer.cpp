@@ -8,7 +8,8 @@ namespace zr::production
 namespace
 {
 
-// No label holds a code this long: a line that never ends is noise and is dropped.
+// No label holds a code this long. A longer line is noise: it is rejected as a whole when its CR
+// comes, however the port splits it, and only its beginning is kept meanwhile.
 constexpr int kLongestCode = 256;
 
 ScanCode Decode(const QByteArray& raw)
@@ -38,17 +39,28 @@ ScanCode Decode(const QByteArray& raw)
 
 QList<ScanCode> ScanBuffer::append(const QByteArray& bytes)
 {
-    buffer_ += bytes;
     QList<ScanCode> codes;
-    qsizetype cr;
-    while ((cr = buffer_.indexOf('\r')) >= 0) {
-        const ScanCode code = Decode(buffer_.left(cr));
-        buffer_.remove(0, cr + 1);
+    for (qsizetype from = 0; from < bytes.size();) {
+        const qsizetype cr = bytes.indexOf('\r', from);
+        const qsizetype end = cr < 0 ? bytes.size() : cr;
+        if (!overlong_) {
+            buffer_ += bytes.mid(from, end - from);
+            if (buffer_.size() > kLongestCode) {
+                overlong_ = true;
+                buffer_.truncate(kLongestCode);
+            }
+        }
+        if (cr < 0)
+            break;
+        ScanCode code = Decode(buffer_);
+        if (overlong_)
+            code = {false, 0, code.text};
         if (!code.text.isEmpty())
             codes << code;
-    }
-    if (buffer_.size() > kLongestCode)
         buffer_.clear();
+        overlong_ = false;
+        from = cr + 1;
+    }
     return codes;
 }
 

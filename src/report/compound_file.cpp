@@ -11,9 +11,13 @@ namespace
 constexpr int kSector = 512;
 constexpr int kMiniStreamCutoff = 4096;
 constexpr int kHeaderFatSlots = 109;
+constexpr int kDifatSlots = kSector / 4 - 1; // the last entry chains to the next DIFAT sector
+// Sector numbers stay below the special values, and a QByteArray holds under 2 GB.
+constexpr qint64 kLargestFile = qint64(1) << 30;
 constexpr quint32 kFreeSect = 0xFFFFFFFF;
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 constexpr quint32 kFatSect = 0xFFFFFFFD;
+constexpr quint32 kDifSect = 0xFFFFFFFC;
 constexpr quint32 kNoStream = 0xFFFFFFFF;
 
 void Put16(QByteArray& bytes, int at, quint16 value)
@@ -53,13 +57,23 @@ std::optional<QByteArray> BuildCompoundFile(const QString& name, const QByteArra
         data.append(QByteArray(kMiniStreamCutoff - data.size(), '\0'));
     const quint32 streamSectors = quint32((data.size() + kSector - 1) / kSector);
     const quint32 directorySector = streamSectors;
-    // The FAT covers the stream, the directory and itself.
+    // The FAT covers the stream, the directory, itself and the DIFAT sectors, which list the FAT
+    // sectors the header has no room for.
     quint32 fatSectors = 1;
-    while (fatSectors * (kSector / 4) < streamSectors + 1 + fatSectors)
+    quint32 difatSectors = 0;
+    for (;;) {
+        difatSectors = fatSectors > kHeaderFatSlots
+                           ? (fatSectors - kHeaderFatSlots + kDifatSlots - 1) / kDifatSlots
+                           : 0;
+        if (fatSectors * (kSector / 4) >= streamSectors + 1 + fatSectors + difatSectors)
+            break;
         ++fatSectors;
-    if (fatSectors > kHeaderFatSlots)
+    }
+    const quint32 totalSectors = streamSectors + 1 + fatSectors + difatSectors;
+    if (qint64(totalSectors + 1) * kSector > kLargestFile)
         return std::nullopt;
     const quint32 firstFatSector = directorySector + 1;
+    const quint32 firstDifatSector = firstFatSector + fatSectors;
 
     QByteArray header(kSector, '\0');
     const char signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
@@ -73,7 +87,8 @@ std::optional<QByteArray> BuildCompoundFile(const QString& name, const QByteArra
     Put32(header, 48, directorySector);
     Put32(header, 56, kMiniStreamCutoff);
     Put32(header, 60, kEndOfChain); // no mini FAT
-    Put32(header, 68, kEndOfChain); // no DIFAT sectors
+    Put32(header, 68, difatSectors ? firstDifatSector : kEndOfChain);
+    Put32(header, 72, difatSectors);
     for (quint32 i = 0; i < kHeaderFatSlots; ++i)
         Put32(header, 76 + 4 * int(i), i < fatSectors ? firstFatSector + i : kFreeSect);
 
@@ -97,7 +112,20 @@ std::optional<QByteArray> BuildCompoundFile(const QString& name, const QByteArra
     Put32(fat, 4 * int(directorySector), kEndOfChain);
     for (quint32 i = 0; i < fatSectors; ++i)
         Put32(fat, 4 * int(firstFatSector + i), kFatSect);
+    for (quint32 i = 0; i < difatSectors; ++i)
+        Put32(fat, 4 * int(firstDifatSector + i), kDifSect);
     file.append(fat);
+
+    QByteArray difat(int(difatSectors) * kSector, '\xFF');
+    for (quint32 i = kHeaderFatSlots; i < fatSectors; ++i) {
+        const quint32 slot = i - kHeaderFatSlots;
+        Put32(difat, int(slot / kDifatSlots) * kSector + 4 * int(slot % kDifatSlots),
+              firstFatSector + i);
+    }
+    for (quint32 d = 0; d < difatSectors; ++d)
+        Put32(difat, int(d) * kSector + 4 * kDifatSlots,
+              d + 1 < difatSectors ? firstDifatSector + d + 1 : kEndOfChain);
+    file.append(difat);
     return file;
 }
 

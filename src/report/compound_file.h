@@ -10,8 +10,8 @@ namespace zr::report
 
 // A container (version 3, 512-byte sectors) whose root holds the single stream `name`. The
 // stream is padded with zeros to 4096 bytes when shorter, so it always lives in regular sectors
-// and no mini-stream is needed. Empty when the stream is too large for a FAT held in the header
-// (about 13 MB).
+// and no mini-stream is needed. FAT sectors beyond the 109 the header lists are listed in DIFAT
+// sectors. Empty when the file would pass 1 GB.
 std::optional<QByteArray> BuildCompoundFile(const QString& name, const QByteArray& stream);
 
 } // namespace zr::report

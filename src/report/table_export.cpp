@@ -1,6 +1,7 @@
 #include "report/table_export.h"
 
 #include "report/csv_table.h"
+#include "report/file_in_use.h"
 #include "report/xls_workbook.h"
 
 #include <QSaveFile>
@@ -20,6 +21,10 @@ QString ExportTable(const QString& path, const ReportTable& table, ExportFormat 
     std::optional<QByteArray> bytes =
         format == ExportFormat::Csv ? BuildCsv(table) : BuildXlsFile(table, locale);
     if (!bytes)
+        return format == ExportFormat::Xls ? kXlsTooLarge : kExportWarning;
+    // Renaming over a workbook that another program has open would succeed on Linux and leave
+    // that program saving its own copy over ours later.
+    if (FileInUse(path))
         return kExportWarning;
     // QSaveFile refuses an existing target it may not write, and its rename fails on a file that
     // another program holds open, so both end here with the old file untouched.

@@ -3,8 +3,10 @@
 #include "report/compound_file.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace zr::report
 {
@@ -14,7 +16,8 @@ namespace
 
 constexpr int kMaxRows = 65536;
 constexpr int kMaxColumns = 256;
-constexpr int kMaxLabel = 255; // characters of a LABEL cell in Excel 97
+constexpr int kMaxCellText = 32767;  // UTF-16 code units of a cell's text
+constexpr int kMaxRecordData = 8224; // a longer record goes on in CONTINUE records
 constexpr quint16 kCellXf = 15;
 
 // Record types.
@@ -30,7 +33,10 @@ constexpr quint16 kBoundSheet = 0x0085;
 constexpr quint16 kDimensions = 0x0200;
 constexpr quint16 kHeader = 0x0014;
 constexpr quint16 kFooter = 0x0015;
-constexpr quint16 kLabel = 0x0204;
+constexpr quint16 kLabelSst = 0x00FD;
+constexpr quint16 kSst = 0x00FC;
+constexpr quint16 kExtSst = 0x00FF;
+constexpr quint16 kContinue = 0x003C;
 constexpr quint16 kNumber = 0x0203;
 constexpr quint16 kWindow2 = 0x023E;
 
@@ -69,14 +75,15 @@ public:
         data_.append(b, 8);
         return *this;
     }
-    // Characters of a Unicode string, uncompressed (option flags 1).
-    Record& chars(const QString& s)
+    // UTF-16 code units.
+    Record& units(QStringView s)
     {
-        u8(1);
         for (QChar c : s)
             u16(c.unicode());
         return *this;
     }
+    // Characters of a Unicode string, uncompressed (option flags 1).
+    Record& chars(const QString& s) { return u8(1).units(s); }
     Record& string8(const QString& s) { return u8(quint8(s.size())).chars(s); }
     Record& string16(const QString& s) { return u16(quint16(s.size())).chars(s); }
     const QByteArray& data() const { return data_; }
@@ -85,14 +92,81 @@ private:
     QByteArray data_;
 };
 
-void Append(QByteArray& stream, quint16 type, const Record& record)
+void Append(QByteArray& stream, quint16 type, const QByteArray& data)
 {
     char head[4];
     qToLittleEndian(type, head);
-    qToLittleEndian(quint16(record.data().size()), head + 2);
+    qToLittleEndian(quint16(data.size()), head + 2);
     stream.append(head, 4);
-    stream.append(record.data());
+    stream.append(data);
 }
+
+void Append(QByteArray& stream, quint16 type, const Record& record)
+{
+    Append(stream, type, record.data());
+}
+
+// The texts of the cells, each kept once; a cell refers to its text by index (LABELSST), which
+// unlike a LABEL record holds texts longer than 255 characters.
+class SharedStrings
+{
+public:
+    quint32 Index(const QString& text)
+    {
+        ++references_;
+        const auto [at, added] = index_.try_emplace(text, quint32(texts_.size()));
+        if (added)
+            texts_.append(text);
+        return at->second;
+    }
+
+    // The SST record with its CONTINUE records, then the EXTSST record that tells readers where
+    // every few texts begin. A text is split between records only after its header and never
+    // inside a surrogate pair; its continuation starts with the option flags again.
+    void AppendTo(QByteArray& stream) const
+    {
+        const int perBucket = std::max(8, int(texts_.size()) / 128 + 1);
+        Record ext;
+        ext.u16(quint16(perBucket));
+        quint16 type = kSst;
+        Record data;
+        data.u32(references_).u32(quint32(texts_.size()));
+        const auto flush = [&] {
+            Append(stream, type, data);
+            type = kContinue;
+            data = Record();
+        };
+        const auto room = [&] { return kMaxRecordData - int(data.data().size()); };
+        for (qsizetype i = 0; i < texts_.size(); ++i) {
+            const QString& text = texts_[i];
+            if (room() < 3 + 4) // the header and a character or a surrogate pair
+                flush();
+            if (i % perBucket == 0)
+                ext.u32(quint32(stream.size() + 4 + data.data().size()))
+                    .u16(quint16(4 + data.data().size()))
+                    .u16(0);
+            data.u16(quint16(text.size())).u8(1);
+            for (qsizetype done = 0;;) {
+                qsizetype count = std::min<qsizetype>(room() / 2, text.size() - done);
+                if (done + count < text.size() && text[done + count - 1].isHighSurrogate())
+                    --count;
+                data.units(QStringView(text).mid(done, count));
+                done += count;
+                if (done == text.size())
+                    break;
+                flush();
+                data.u8(1);
+            }
+        }
+        flush();
+        Append(stream, kExtSst, ext);
+    }
+
+private:
+    std::map<QString, quint32> index_;
+    QStringList texts_;
+    quint32 references_ = 0;
+};
 
 Record Bof(quint16 kind)
 {
@@ -129,7 +203,8 @@ Record Xf(bool style)
         .u16(0x20C0); // pattern colours: system foreground and background
 }
 
-QByteArray Globals(const QList<quint32>& sheetOffsets, const QStringList& names)
+QByteArray Globals(const QList<quint32>& sheetOffsets, const QStringList& names,
+                   const SharedStrings& strings)
 {
     QByteArray s;
     Append(s, kBof, Bof(0x0005));
@@ -154,11 +229,13 @@ QByteArray Globals(const QList<quint32>& sheetOffsets, const QStringList& names)
     Append(s, kStyle, Record().u16(0x8000).u8(0).u8(0xFF)); // "Normal" on style XF 0
     for (int i = 0; i < names.size(); ++i)
         Append(s, kBoundSheet, Record().u32(sheetOffsets.value(i)).u8(0).u8(0).string8(names[i]));
+    strings.AppendTo(s);
     Append(s, kEof, Record());
     return s;
 }
 
-void Cell(QByteArray& s, int row, int column, const QString& text, const QLocale& locale)
+void Cell(QByteArray& s, int row, int column, const QString& text, const QLocale& locale,
+          SharedStrings& strings)
 {
     if (text.isEmpty())
         return;
@@ -167,15 +244,12 @@ void Cell(QByteArray& s, int row, int column, const QString& text, const QLocale
                Record().u16(quint16(row)).u16(quint16(column)).u16(kCellXf).f64(*number));
         return;
     }
-    Append(s, kLabel,
-           Record()
-               .u16(quint16(row))
-               .u16(quint16(column))
-               .u16(kCellXf)
-               .string16(text.left(kMaxLabel)));
+    Append(s, kLabelSst,
+           Record().u16(quint16(row)).u16(quint16(column)).u16(kCellXf).u32(strings.Index(text)));
 }
 
-QByteArray Sheet(bool first, const ReportTable* table, const QLocale& locale)
+QByteArray Sheet(bool first, const ReportTable* table, const QLocale& locale,
+                 SharedStrings& strings)
 {
     QByteArray s;
     Append(s, kBof, Bof(0x0010));
@@ -185,12 +259,12 @@ QByteArray Sheet(bool first, const ReportTable* table, const QLocale& locale)
     Append(s, kHeader, Record().string16("&C" + kPageFont + "&A"));
     Append(s, kFooter, Record().string16("&C" + kPageFont + QStringLiteral("Страница &P")));
     if (table) {
-        Cell(s, 0, 0, table->title, locale);
+        Cell(s, 0, 0, table->title, locale, strings);
         for (int c = 0; c < table->captions.size(); ++c)
-            Cell(s, 1, c, table->captions[c], locale);
+            Cell(s, 1, c, table->captions[c], locale, strings);
         for (int r = 0; r < table->rows.size(); ++r)
             for (int c = 0; c < table->rows[r].size(); ++c)
-                Cell(s, r + 2, c, table->rows[r][c], locale);
+                Cell(s, r + 2, c, table->rows[r][c], locale, strings);
     }
     Append(s, kWindow2,
            Record().u16(first ? 0x06B6 : 0x00B6).u16(0).u16(0).u32(0x40).u16(0).u16(0).u32(0));
@@ -215,26 +289,39 @@ QByteArray BuildWorkbookStream(const ReportTable& table, const QLocale& locale)
 {
     const QStringList names{QStringLiteral("Лист1"), QStringLiteral("Лист2"),
                             QStringLiteral("Лист3")};
-    QList<QByteArray> sheets{Sheet(true, &table, locale), Sheet(false, nullptr, locale),
-                             Sheet(false, nullptr, locale)};
+    SharedStrings strings;
+    QList<QByteArray> sheets{Sheet(true, &table, locale, strings),
+                             Sheet(false, nullptr, locale, strings),
+                             Sheet(false, nullptr, locale, strings)};
     // The globals' size does not depend on the offsets they hold, so lay them out once to learn
     // where the sheets begin.
-    const int globalsSize = Globals({}, names).size();
+    const int globalsSize = Globals({}, names, strings).size();
     QList<quint32> offsets;
     quint32 at = quint32(globalsSize);
     for (const QByteArray& sheet : sheets) {
         offsets.append(at);
         at += quint32(sheet.size());
     }
-    QByteArray stream = Globals(offsets, names);
+    QByteArray stream = Globals(offsets, names, strings);
     for (const QByteArray& sheet : sheets)
         stream.append(sheet);
     return stream;
 }
 
-std::optional<QByteArray> BuildXlsFile(const ReportTable& table, const QLocale& locale)
+bool FitsWorkbook(const ReportTable& table)
 {
     if (table.rows.size() + 2 > kMaxRows || table.ColumnCount() > kMaxColumns)
+        return false;
+    const auto fits = [](const QString& text) { return text.size() <= kMaxCellText; };
+    return fits(table.title) && std::all_of(table.captions.begin(), table.captions.end(), fits) &&
+           std::all_of(table.rows.begin(), table.rows.end(), [&](const QStringList& row) {
+               return std::all_of(row.begin(), row.end(), fits);
+           });
+}
+
+std::optional<QByteArray> BuildXlsFile(const ReportTable& table, const QLocale& locale)
+{
+    if (!FitsWorkbook(table))
         return std::nullopt;
     return BuildCompoundFile(QStringLiteral("Workbook"), BuildWorkbookStream(table, locale));
 }

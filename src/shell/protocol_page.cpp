@@ -4,6 +4,9 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace zr::shell
 {
@@ -35,8 +38,34 @@ void ProtocolPage::attach(link::MeterLink& link, meter::DeviceState&)
     link.setTrafficLog(CheckBox_Terminal->isChecked());
     connect(CheckBox_Terminal, &QCheckBox::toggled, &link, &MeterLink::setTrafficLog);
     // The log only grows at its end: appending never lays out the earlier lines again.
-    connect(&link, &MeterLink::trafficLine, Memo_Terminal, &QPlainTextEdit::appendPlainText);
+    connect(&link, &MeterLink::trafficLine, this, &ProtocolPage::appendLine);
     connect(&link, &MeterLink::trafficCleared, Memo_Terminal, &QPlainTextEdit::clear);
+}
+
+QString ProtocolPage::droppedNotice(int keptLines)
+{
+    return QStringLiteral("… более ранние строки удалены: протокол хранит последние %1 строк …")
+        .arg(keptLines);
+}
+
+void ProtocolPage::appendLine(const QString& line)
+{
+    Memo_Terminal->appendPlainText(line);
+    QTextDocument* document = Memo_Terminal->document();
+    const QString notice = droppedNotice(lineLimit_);
+    const bool marked = document->firstBlock().text() == notice;
+    const int excess = document->blockCount() - (marked ? 1 : 0) - lineLimit_;
+    if (excess <= 0)
+        return;
+    QTextCursor cursor(document);
+    if (marked)
+        cursor.movePosition(QTextCursor::NextBlock);
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+    cursor.removeSelectedText();
+    if (!marked) {
+        cursor.insertText(notice);
+        cursor.insertBlock();
+    }
 }
 
 } // namespace zr::shell

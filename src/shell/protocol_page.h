@@ -1,5 +1,7 @@
 #pragma once
-// Tab "Протокол": the traffic log of the meter line.
+// Tab "Протокол": the traffic log of the meter line. It keeps the newest lines only (20000 by
+// default): a log left on for hours would otherwise take hundreds of megabytes. Once lines were
+// dropped, the first line says so.
 
 #include "meter/ui/page.h"
 
@@ -22,8 +24,18 @@ public:
     // The check box switches the link's log; the link's lines land in the memo.
     void attach(link::MeterLink& link, meter::DeviceState& device) override;
 
+    static constexpr int kKeptLines = 20000;
+    // The first line of a log whose older lines were dropped.
+    static QString droppedNotice(int keptLines);
+    void setLineLimit(int lines) { lineLimit_ = lines; }
+    // Adds a line at the end, dropping the oldest beyond the limit.
+    void appendLine(const QString& line);
+
     QCheckBox* CheckBox_Terminal;
     QPlainTextEdit* Memo_Terminal;
+
+private:
+    int lineLimit_ = kKeptLines;
 };
 
 } // namespace zr::shell

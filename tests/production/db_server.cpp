@@ -27,7 +27,7 @@ QSqlDatabase Connect()
 
 } // namespace
 
-DbServer::DbServer()
+DbServer::DbServer(Kind kind) : kind_(kind)
 {
     dir_.setAutoRemove(true);
 }
@@ -43,12 +43,26 @@ bool DbServer::Run(const QString& action)
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
     script.start(QStringLiteral(ZR_SOURCE_DIR "/tools/production-db"),
-                 {"--dir", dir_.path(), "--bare", action});
+                 {"--dir", dir_.path(), "--bare", "--server", name().toLower(), action});
     if (!script.waitForFinished(60000) || script.exitCode() != 0) {
         error_ = QString::fromLocal8Bit(script.readAll());
         return false;
     }
     return true;
+}
+
+QString DbServer::name() const
+{
+    return kind_ == Kind::MariaDb ? QStringLiteral("MariaDB") : QStringLiteral("PostgreSQL");
+}
+
+QString DbServer::text(const QString& column, bool boolean) const
+{
+    if (kind_ == Kind::PostgreSql)
+        return QStringLiteral("coalesce(%1::text, 'NULL')").arg(column);
+    if (boolean)
+        return QStringLiteral("if(%1 IS NULL, 'NULL', if(%1, 'true', 'false'))").arg(column);
+    return QStringLiteral("coalesce(cast(%1 AS char), 'NULL')").arg(column);
 }
 
 bool DbServer::start()

@@ -1,8 +1,8 @@
 #pragma once
-// A PostgreSQL server of the test's own in a temporary directory, started by
-// tools/production-db with the schema and no rows, reached as the data source "Electrometer"
-// through psqlODBC in a private unixODBC configuration. Also a direct connection to it for
-// setting up rows and reading back what was written.
+// A database server of the test's own (PostgreSQL or MariaDB) in a temporary directory, started
+// by tools/production-db with the schema and no rows, reached as the data source "Electrometer"
+// through the server's ODBC driver in a private unixODBC configuration. Also a direct connection
+// to it for setting up rows and reading back what was written.
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,13 +14,22 @@ namespace zr::production::test
 class DbServer
 {
 public:
-    DbServer();
+    enum class Kind { PostgreSql, MariaDb };
+
+    explicit DbServer(Kind kind = Kind::PostgreSql);
     ~DbServer();
 
     // Starts the server (creating it the first time) and points unixODBC at it.
     bool start();
     bool stop();
     QString error() const { return error_; }
+    Kind kind() const { return kind_; }
+    // "PostgreSQL" or "MariaDB".
+    QString name() const;
+
+    // An expression giving a column as text, 'NULL' for a NULL, in the same form on both
+    // servers; a boolean reads "true" or "false".
+    QString text(const QString& column, bool boolean = false) const;
 
     // Runs statements on a fresh connection; false (and a warning) on an error.
     bool exec(const QStringList& statements);
@@ -32,6 +41,7 @@ public:
 private:
     bool Run(const QString& action);
 
+    Kind kind_;
     QTemporaryDir dir_;
     QString error_;
 };

@@ -3,12 +3,13 @@
 
 QObject* NewDriftTest();
 QObject* NewScannerTest();
+QObject* NewPlaceholdersTest();
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int failed = 0;
-    for (QObject* (*make)() : {NewDriftTest, NewScannerTest}) {
+    for (QObject* (*make)() : {NewDriftTest, NewScannerTest, NewPlaceholdersTest}) {
         QScopedPointer<QObject> test(make());
         failed += QTest::qExec(test.data(), argc, argv);
     }

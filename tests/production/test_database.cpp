@@ -1,4 +1,5 @@
-// The production records against a real PostgreSQL server through the real psqlODBC driver.
+// The production records against a real server through its real ODBC driver: PostgreSQL with
+// psqlODBC, or with "--server mariadb" MariaDB with its Connector/ODBC.
 
 #include "db_server.h"
 
@@ -81,14 +82,6 @@ QStringList FullRow(int address, const QString& secPerDay)
             secPerDay};
 }
 
-QString Text(const QStringList& columns)
-{
-    QStringList fields;
-    for (const QString& c : columns)
-        fields << QStringLiteral("coalesce(%1::text, 'NULL')").arg(c);
-    return fields.join(", ");
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(zr::production::RecordInput)
@@ -97,11 +90,23 @@ class TestDatabase : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TestDatabase(DbServer::Kind kind) : server(kind) {}
+
+private:
     DbServer server;
     std::unique_ptr<ProductionDb> db;
     QList<QDateTime> clockSet;
     zr::platform::ClockSetter systemClock;
 
+    // The columns as text, in the same form on every server.
+    QString Text(const QStringList& columns) const
+    {
+        QStringList fields;
+        for (const QString& c : columns)
+            fields << server.text(c, c == "success" || c == "summer");
+        return fields.join(", ");
+    }
     int ElectroId(int number)
     {
         return server.value(
@@ -143,6 +148,7 @@ class TestDatabase : public QObject
 private slots:
     void initTestCase()
     {
+        qInfo("Server: %s", qPrintable(server.name()));
         QVERIFY2(server.start(), qPrintable(server.error()));
         QVERIFY(server.exec({
             "INSERT INTO computer (computer_id, name) VALUES (1, 'ws-line-1'), (2, 'ws-office')",
@@ -248,6 +254,39 @@ private slots:
         QDateTime last;
         QVERIFY(db->QueryDelta(100001, 37, &last));
         QCOMPARE(last, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    }
+
+    // Every text reaches the server as given: no terminator, no trimming, any script.
+    void textsArriveExactly()
+    {
+        QVERIFY(db->QueryOperation(3, ElectroId(100001), 1, 1, true));
+        int operationId = 0;
+        QVERIFY(db->QueryMaxOper(1, &operationId));
+        const QStringList texts{"vm", "", "ЗР-347 в.1.2", " a  b ", "😀x", QString(64, 'z')};
+        for (const QString& text : texts) {
+            SetZurRow row;
+            row.operationId = operationId;
+            row.version = row.elType = row.turnOn = text;
+            row.baud = text.left(8);
+            row.pass = text.left(16);
+            QVERIFY(server.exec({"DELETE FROM set_zur"}));
+            QVERIFY(db->QueryIns(row));
+            QCOMPARE(server.rows("SELECT version, el_type, turn_on, baud, pass, "
+                                 "char_length(version) FROM set_zur"),
+                     (QList<QStringList>{{text, text, text, text.left(8), text.left(16),
+                                          QString::number(text.toUcs4().size())}}));
+            QVERIFY(server.exec({"DELETE FROM set_pk"}));
+            QVERIFY(db->QueryInsPlm(operationId, text, 1, 2, 3));
+            QCOMPARE(server.rows("SELECT version FROM set_pk"), QList<QStringList>{{text}});
+        }
+        // Looked up by text: the stored name is found only by exactly that name.
+        int id = -1;
+        QVERIFY(db->QueryComputer("ws-line-1", &id));
+        QCOMPARE(id, 1);
+        QVERIFY(db->QueryComputer("ws-line-", &id));
+        QCOMPARE(id, 0);
+        QVERIFY(db->QueryPerson("", &id)); // the empty login's operator is not operating
+        QCOMPARE(id, 0);
     }
 
     void identification_data()
@@ -440,14 +479,20 @@ private slots:
 
     void connectionLostInsideTheRecord()
     {
+        const bool postgres = server.kind() == DbServer::Kind::PostgreSql;
         QVERIFY(server.exec(
-            {"CREATE FUNCTION drop_connection() RETURNS trigger LANGUAGE plpgsql AS "
-             "$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$",
-             "CREATE TRIGGER lose_connection BEFORE INSERT ON set_zur "
-             "FOR EACH ROW EXECUTE FUNCTION drop_connection()"}));
+            postgres
+                ? QStringList{"CREATE FUNCTION drop_connection() RETURNS trigger LANGUAGE plpgsql "
+                              "AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                              "RETURN NEW; END $$",
+                              "CREATE TRIGGER lose_connection BEFORE INSERT ON set_zur "
+                              "FOR EACH ROW EXECUTE FUNCTION drop_connection()"}
+                : QStringList{"CREATE TRIGGER lose_connection BEFORE INSERT ON set_zur "
+                              "FOR EACH ROW KILL CONNECTION_ID()"}));
         const Notice notice = AutomaticRecord(*db, kLine, FullInput(0, 123456));
-        QVERIFY(server.exec(
-            {"DROP TRIGGER lose_connection ON set_zur", "DROP FUNCTION drop_connection()"}));
+        QVERIFY(server.exec(postgres ? QStringList{"DROP TRIGGER lose_connection ON set_zur",
+                                                   "DROP FUNCTION drop_connection()"}
+                                     : QStringList{"DROP TRIGGER lose_connection"}));
         QCOMPARE(notice.caption, "Ошибка БД");
         QVERIFY2(notice.text.size() > QString("Ошибка записи в БД: ").size(),
                  qPrintable(notice.text));
@@ -479,11 +524,19 @@ private slots:
     }
 };
 
+// "--server mariadb" runs the tests against MariaDB; PostgreSQL otherwise.
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    TestDatabase test;
-    return QTest::qExec(&test, argc, argv);
+    QStringList args = app.arguments();
+    DbServer::Kind kind = DbServer::Kind::PostgreSql;
+    const qsizetype at = args.indexOf("--server");
+    if (at > 0 && at + 1 < args.size()) {
+        kind = args[at + 1] == "mariadb" ? DbServer::Kind::MariaDb : DbServer::Kind::PostgreSql;
+        args.remove(at, 2);
+    }
+    TestDatabase test(kind);
+    return QTest::qExec(&test, args);
 }
 
 #include "test_database.moc"

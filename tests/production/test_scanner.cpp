@@ -3,6 +3,7 @@
 #include "production/scan_buffer.h"
 #include "production/scanner.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -60,9 +61,12 @@ private slots:
             << L{"\r\n\r"} << QStringList{} << QStringList{} << QByteArray();
         QTest::newRow("no CR yet")
             << L{"1234"} << QStringList{} << QStringList{} << QByteArray("1234");
-        QTest::newRow("endless noise is dropped")
-            << L{QByteArray(300, 'x'), "12\r"} << QStringList{"12"} << QStringList{}
-            << QByteArray();
+        QTest::newRow("overlong line is one rejected code")
+            << L{QByteArray(300, 'x'), "12\r", "34\r"} << QStringList{"!" + QString(256, 'x'), "34"}
+            << QStringList{"!" + QString(256, 'x')} << QByteArray();
+        QTest::newRow("overlong line keeps only its beginning")
+            << L{QByteArray(200, '7'), QByteArray(200, '8')} << QStringList{} << QStringList{}
+            << QByteArray(200, '7') + QByteArray(56, '8');
     }
     void buffer()
     {
@@ -81,6 +85,53 @@ private slots:
         QCOMPARE(buffer.pending(), pending);
     }
 
+    // A line is judged whole, however the port splits it: in two at every place, byte by byte
+    // and at random places, the codes are those of the line in one piece.
+    void splitEveryWay_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("codes");
+        const QByteArray longest = "\n" + QByteArray(253, '0') + "42";  // 256 bytes before the CR
+        const QByteArray overlong = "\n" + QByteArray(254, '0') + "42"; // 257 bytes
+        QTest::newRow("256 bytes are a code") << longest + "\r\n77\r" << QStringList{"42", "77"};
+        QTest::newRow("257 bytes are rejected")
+            << overlong + "\r\n77\r" << QStringList{"!" + QString(254, '0') + "4", "77"};
+        QTest::newRow("noise longer than the limit")
+            << "5\r" + QByteArray(400, 'x') + "123\r\n6\r"
+            << QStringList{"5", "!" + QString(256, 'x'), "6"};
+        QTest::newRow("overlong line of digits")
+            << QByteArray(300, '9') + "\r" << QStringList{"!" + QString(256, '9')};
+    }
+    void splitEveryWay()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, codes);
+        const auto decode = [](const QList<QByteArray>& pieces) {
+            ScanBuffer buffer;
+            QStringList got;
+            for (const QByteArray& piece : pieces)
+                got << Render(buffer.append(piece));
+            return got;
+        };
+        QCOMPARE(decode({input}), codes);
+        for (int at = 0; at <= input.size(); ++at)
+            QCOMPARE(decode({input.left(at), input.mid(at)}), codes);
+        QList<QByteArray> bytes;
+        for (const char c : input)
+            bytes << QByteArray(1, c);
+        QCOMPARE(decode(bytes), codes);
+        QRandomGenerator random(347);
+        for (int round = 0; round < 200; ++round) {
+            QList<QByteArray> pieces;
+            for (int at = 0; at < input.size();) {
+                const int size = 1 + random.bounded(int(input.size()) - at);
+                pieces << input.mid(at, size);
+                at += size;
+            }
+            QCOMPARE(decode(pieces), codes);
+        }
+    }
+
 #ifndef Q_OS_WIN
     void portOnPseudoTerminal_data()
     {
@@ -96,6 +147,8 @@ private slots:
         QTest::newRow("CR LF") << L{"004512\r\n", "000777\r\n"} << QList<int>{4512, 777}
                                << QStringList{};
         QTest::newRow("not a number") << L{"AB-12\r"} << QList<int>{} << QStringList{"AB-12"};
+        QTest::newRow("overlong line") << L{QByteArray(300, '1') + "\r", "42\r"} << QList<int>{42}
+                                       << QStringList{QString(256, '1')};
     }
     void portOnPseudoTerminal()
     {

@@ -1,4 +1,7 @@
-"""Reads an .xls file with xlrd (a strict reader) and prints what the tests check as JSON."""
+"""Reads an .xls file with xlrd (a strict reader) and prints what the tests check as JSON.
+
+read_xls.py PATH [ROWS]: ROWS, a comma-separated list of row indices, limits the cells printed to
+those rows (for big sheets); "nrows" always gives the sheet's row count."""
 import io
 import json
 import struct
@@ -29,11 +32,14 @@ while pos + 4 <= len(stream):
         else:
             pages[-1]["footer"] = text
 
+rows = [int(r) for r in sys.argv[2].split(",")] if len(sys.argv) > 2 else range(sheet.nrows)
+
 font = book.font_list[book.xf_list[0].font_index]
 print(json.dumps({
     "sheets": book.sheet_names(),
     "font": [font.name, font.height, font.character_set],
     "pages": pages,
-    "cells": [[[cell.ctype, cell.value] for cell in sheet.row(r)] for r in range(sheet.nrows)],
+    "nrows": sheet.nrows,
+    "cells": [[[cell.ctype, cell.value] for cell in sheet.row(r)] for r in rows],
     "warnings": log.getvalue(),
 }, ensure_ascii=False))
