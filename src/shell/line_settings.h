@@ -23,7 +23,6 @@ struct LineSettings {
                speedIndex == other.speedIndex && address == other.address &&
                timeoutMs == other.timeoutMs && accessPassword == other.accessPassword;
     }
-    bool operator!=(const LineSettings& other) const { return !(*this == other); }
 };
 
 } // namespace zr::shell

@@ -151,11 +151,12 @@ AppSettings MainWindow::CurrentSettings() const
     const auto kept = [](const QString& portText) {
         return platform::kWindowsPortRules ? QString::number(link::PortNumber(portText)) : portText;
     };
+    const LineSettings line = panel_->settings();
     AppSettings values = kept_;
-    values.meterPort = kept(panel_->ComboPort->currentText());
+    values.meterPort = kept(line.portText);
     values.scannerPort = kept(panel_->ComboScaner->currentText());
-    values.baudIndex = panel_->ComboBaud->currentIndex();
-    values.timeoutMs = panel_->SpinTimer->value();
+    values.baudIndex = line.speedIndex;
+    values.timeoutMs = line.timeoutMs;
     values.ddmNumbers = settings_->ddmNumbers();
     values.scanner = panel_->CheckScaner->isChecked();
     return values;
@@ -331,17 +332,11 @@ void MainWindow::CreateLink(const PortOptions& ports)
     connect(ActionConnect, &QAction::triggered, line_, &LineController::ActionConnectExecute);
     connect(ActionDisconnect, &QAction::triggered, line_, &LineController::ActionDisconnectExecute);
     connect(ActionFindAddress, &QAction::triggered, link_, &MeterLink::ActionFindAddressExecute);
-    linkStatus_ = new LinkStatusController({ActionConnect,
-                                            ActionDisconnect,
-                                            ActionSetting,
-                                            ActionFixDb,
-                                            ActionFindAddress,
-                                            ActionWriteSched,
-                                            ActionReadSched,
-                                            panel_->lineFields(),
-                                            {NPort->menuAction(), NBaud->menuAction()},
-                                            pages_},
-                                           this);
+    const QList<QAction*> lineMenus{NPort->menuAction(), NBaud->menuAction()};
+    linkStatus_ = new LinkStatusController(
+        {ActionConnect, ActionDisconnect, ActionSetting, ActionFixDb, ActionFindAddress,
+         ActionWriteSched, ActionReadSched, panel_->lineFields(), lineMenus, pages_},
+        this);
     linkStatus_->attach(*link_);
     auto* status = new StatusThrottle(2, this);
     connect(link_, &MeterLink::statusText, status, &StatusThrottle::setText);
