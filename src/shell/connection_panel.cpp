@@ -1,12 +1,11 @@
 #include "shell/connection_panel.h"
 
 #include "link/line_speed.h"
-#include "link/meter_link.h"
 #include "link/password.h"
 #include "link/port_name.h"
 #include "meter/ui/widgets.h"
 #include "platform/port_list.h"
-#include "platform/serial_port.h"
+#include "platform/serial_port.h" // ProbePort
 #include "sim/demo.h"
 
 #include <QAction>
@@ -118,30 +117,19 @@ ConnectionPanel::ConnectionPanel(QMenu* portMenu, QMenu* speedMenu, QWidget* par
     scanner->addWidget(CheckScaner, 1, scanner->columnCount());
     row->addWidget(PanelScaner);
     row->addStretch();
-}
 
-void ConnectionPanel::attach(link::MeterLink& link, platform::SerialPort& serial,
-                             sim::SimPort* demo, const PortOptions& ports)
-{
-    link_ = &link;
-    serial_ = &serial;
-    demo_ = demo;
-    using link::MeterLink;
     connect(ComboPort, &QComboBox::currentIndexChanged, this, &ConnectionPanel::ComboPortChange);
     connect(PortItems, &QActionGroup::triggered, this, &ConnectionPanel::NPortClick);
     connect(ComboBaud, &QComboBox::currentIndexChanged, this, &ConnectionPanel::ComboBaudChange);
     connect(BaudItems, &QActionGroup::triggered, this, &ConnectionPanel::N48001Click);
-    connect(SpinTimer, &QSpinBox::valueChanged, this, &ConnectionPanel::SpinTimerChange);
-    connect(SpinAddr, &QSpinBox::valueChanged, &link, &MeterLink::setAddress);
-    connect(&link, &MeterLink::addressChanged, SpinAddr, &QSpinBox::setValue);
+    connect(SpinTimer, &QSpinBox::valueChanged, this, &ConnectionPanel::AnnounceSettings);
+    connect(SpinAddr, &QSpinBox::valueChanged, this, &ConnectionPanel::AnnounceSettings);
     connect(LabeledPass2, &QLineEdit::textChanged, this, &ConnectionPanel::LabeledPass1Change);
-    BuildPortLists(ports);
-    ComboBaudChange();
-    SpinTimerChange();
 }
 
-void ConnectionPanel::BuildPortLists(const PortOptions& ports)
+void ConnectionPanel::listPorts(const PortOptions& ports)
 {
+    demoListed_ = ports.demo;
     platform::PortListInput input;
     input.systemNames = platform::SystemPortNames();
     input.extraPaths = ports.extraPorts;
@@ -175,24 +163,27 @@ void ConnectionPanel::BuildPortLists(const PortOptions& ports)
     ComboScaner->setCurrentIndex(lists.scannerIndex);
 }
 
-link::Port& ConnectionPanel::chosenPort() const
+LineSettings ConnectionPanel::settings() const
 {
-    if (demo_ && portText() == sim::kDemoPortName)
-        return *demo_;
-    return *serial_;
+    LineSettings settings;
+    settings.portText = ComboPort->currentText();
+    settings.portKind =
+        demoListed_ && settings.portText == sim::kDemoPortName ? PortKind::Demo : PortKind::Serial;
+    settings.speedIndex = ComboBaud->currentIndex();
+    settings.address = SpinAddr->value();
+    settings.timeoutMs = SpinTimer->value();
+    settings.accessPassword = LabeledPass2->text();
+    return settings;
 }
 
-QString ConnectionPanel::portText() const
+QList<QWidget*> ConnectionPanel::lineFields() const
 {
-    return ComboPort->currentText();
+    return {ComboPort, ComboBaud};
 }
 
-void ConnectionPanel::setConnected(bool connected)
+void ConnectionPanel::AnnounceSettings()
 {
-    ComboPort->setEnabled(!connected);
-    NPort->menuAction()->setEnabled(!connected);
-    ComboBaud->setEnabled(!connected);
-    NBaud->menuAction()->setEnabled(!connected);
+    emit settingsChanged(settings());
 }
 
 void ConnectionPanel::setScannerVisible(bool visible)
@@ -200,11 +191,28 @@ void ConnectionPanel::setScannerVisible(bool visible)
     PanelScaner->setVisible(visible);
 }
 
+void ConnectionPanel::setAddress(int address)
+{
+    SpinAddr->setValue(address);
+}
+
+void ConnectionPanel::setLinkParameters(int address, int speedIndex)
+{
+    SpinAddr->setValue(address);
+    ComboBaud->setCurrentIndex(speedIndex);
+}
+
+void ConnectionPanel::setAccessPassword(const QString& text)
+{
+    LabeledPass2->setText(text);
+}
+
 void ConnectionPanel::ComboPortChange()
 {
     CheckTaggedItem(PortItems, platform::kWindowsPortRules
                                    ? link::PortNumber(ComboPort->currentText())
                                    : ComboPort->currentIndex());
+    AnnounceSettings();
 }
 
 void ConnectionPanel::NPortClick(QAction* item)
@@ -219,14 +227,8 @@ void ConnectionPanel::NPortClick(QAction* item)
 
 void ConnectionPanel::ComboBaudChange()
 {
-    const int index = ComboBaud->currentIndex();
-    CheckTaggedItem(BaudItems, index);
-    const int baud = link::BaudForIndex(index);
-    if (baud == 0)
-        return;
-    serial_->setBaudRate(baud);
-    if (demo_)
-        demo_->setBaudRate(baud);
+    CheckTaggedItem(BaudItems, ComboBaud->currentIndex());
+    AnnounceSettings();
 }
 
 void ConnectionPanel::N48001Click(QAction* item)
@@ -239,15 +241,10 @@ void ConnectionPanel::N48001Click(QAction* item)
     ComboBaudChange();
 }
 
-void ConnectionPanel::SpinTimerChange()
-{
-    link_->setTimeout(SpinTimer->value());
-}
-
 void ConnectionPanel::LabeledPass1Change()
 {
     LabeledPass2->setToolTip(link::PasswordHint(LabeledPass2->text()));
-    link_->setAccessPassword(LabeledPass2->text());
+    AnnounceSettings();
 }
 
 } // namespace zr::shell

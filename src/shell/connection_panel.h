@@ -1,7 +1,9 @@
 #pragma once
 // The connection panel above the tabs: port, speed, address, time-out and access password of the
 // meter line, the scanner's port in production mode, and the port and speed menus that mirror the
-// two lists.
+// two lists. It hands the line's settings over as one value and drives neither link nor port.
+
+#include "shell/line_settings.h"
 
 #include <QFrame>
 #include <QStringList>
@@ -13,22 +15,6 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QSpinBox;
-
-namespace zr::link
-{
-class MeterLink;
-class Port;
-} // namespace zr::link
-
-namespace zr::platform
-{
-class SerialPort;
-}
-
-namespace zr::sim
-{
-class SimPort;
-}
 
 namespace zr::shell
 {
@@ -51,23 +37,24 @@ public:
     // Fills portMenu and speedMenu with their radio items.
     ConnectionPanel(QMenu* portMenu, QMenu* speedMenu, QWidget* parent = nullptr);
 
-    // Joins the panel to the link and the lines it chooses between (demo may be null), and lists
-    // the ports.
-    void attach(link::MeterLink& link, platform::SerialPort& serial, sim::SimPort* demo,
-                const PortOptions& ports);
-    // The line behind the chosen port text: the demo meter or the serial port.
-    link::Port& chosenPort() const;
-    QString portText() const;
-    // While connected the line cannot be changed.
-    void setConnected(bool connected);
+    // Once: fills the port lists and the port menu; the chosen entry's settings are not announced.
+    void listPorts(const PortOptions& ports);
+    LineSettings settings() const;
+    // The port and speed fields, which stay fixed while connected.
+    QList<QWidget*> lineFields() const;
     void setScannerVisible(bool visible);
+
+    // What the meter side changed: the address the link found or wrote, the speed and the access
+    // password a settings batch wrote. Each change is announced as the user's own would be.
+    void setAddress(int address);
+    void setLinkParameters(int address, int speedIndex);
+    void setAccessPassword(const QString& text);
 
     // Handlers.
     void ComboPortChange();
     void NPortClick(QAction* item);
     void ComboBaudChange();
     void N48001Click(QAction* item);
-    void SpinTimerChange();
     void LabeledPass1Change();
 
     QMenu* NPort;
@@ -83,12 +70,14 @@ public:
     QComboBox* ComboScaner;
     QCheckBox* CheckScaner;
 
-private:
-    void BuildPortLists(const PortOptions& ports);
+signals:
+    // Every change of a field of the meter line, with the whole line's settings.
+    void settingsChanged(const LineSettings& settings);
 
-    link::MeterLink* link_ = nullptr;
-    platform::SerialPort* serial_ = nullptr;
-    sim::SimPort* demo_ = nullptr;
+private:
+    void AnnounceSettings();
+
+    bool demoListed_ = false;
 };
 
 } // namespace zr::shell

@@ -20,6 +20,8 @@
 #include "shell/application.h"
 #include "shell/db_page.h"
 #include "shell/indicator_shape.h"
+#include "shell/line_controller.h"
+#include "shell/link_status_controller.h"
 #include "shell/message.h"
 #include "shell/operating_modes.h"
 #include "shell/production_line.h"
@@ -76,8 +78,8 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     std::optional<LoadedSettings> loaded;
     if (store_)
         loaded = LoadAppSettings(*store_, platform::kWindowsPortRules);
-    const StartUpPlan plan = PlanStartUp(
-        directory, QFileInfo::exists(ProductionMarkerPath(directory)), loaded, modes);
+    const StartUpPlan plan =
+        PlanStartUp(directory, QFileInfo::exists(ProductionMarkerPath(directory)), loaded, modes);
     modes_ = plan.modes;
     kept_ = plan.kept;
     helpPath_ = plan.helpPath;
@@ -149,11 +151,12 @@ AppSettings MainWindow::CurrentSettings() const
     const auto kept = [](const QString& portText) {
         return platform::kWindowsPortRules ? QString::number(link::PortNumber(portText)) : portText;
     };
+    const LineSettings line = panel_->settings();
     AppSettings values = kept_;
-    values.meterPort = kept(panel_->ComboPort->currentText());
+    values.meterPort = kept(line.portText);
     values.scannerPort = kept(panel_->ComboScaner->currentText());
-    values.baudIndex = panel_->ComboBaud->currentIndex();
-    values.timeoutMs = panel_->SpinTimer->value();
+    values.baudIndex = line.speedIndex;
+    values.timeoutMs = line.timeoutMs;
     values.ddmNumbers = settings_->ddmNumbers();
     values.scanner = panel_->CheckScaner->isChecked();
     return values;
@@ -286,10 +289,7 @@ void MainWindow::ResetMeterData()
 
 void MainWindow::SetMeterControlsEnabled(bool enabled)
 {
-    for (meter::Page* page : pages_)
-        page->setMeterControlsEnabled(enabled);
-    for (QAction* action : {ActionSetting, ActionWriteSched, ActionReadSched})
-        action->setEnabled(enabled);
+    linkStatus_->setMeterControlsEnabled(enabled);
 }
 
 void MainWindow::ShowResult(bool success)
@@ -324,18 +324,24 @@ void MainWindow::CreateLink(const PortOptions& ports)
     device_->attach(*link_);
     using link::MeterLink;
 
-    connect(ActionConnect, &QAction::triggered, this, &MainWindow::ActionConnectExecute);
-    connect(ActionDisconnect, &QAction::triggered, this, &MainWindow::ActionDisconnectExecute);
-    connect(ActionFindAddress, &QAction::triggered, this, &MainWindow::ActionFindAddressExecute);
+    line_ = new LineController(*link_, *serialPort_, demoPort_, this);
+    panel_->listPorts(ports);
+    line_->apply(panel_->settings());
+    connect(panel_, &ConnectionPanel::settingsChanged, line_, &LineController::apply);
+    connect(link_, &MeterLink::addressChanged, panel_, &ConnectionPanel::setAddress);
+    connect(ActionConnect, &QAction::triggered, line_, &LineController::ActionConnectExecute);
+    connect(ActionDisconnect, &QAction::triggered, line_, &LineController::ActionDisconnectExecute);
+    connect(ActionFindAddress, &QAction::triggered, link_, &MeterLink::ActionFindAddressExecute);
+    const QList<QAction*> lineMenus{NPort->menuAction(), NBaud->menuAction()};
+    linkStatus_ = new LinkStatusController(
+        {ActionConnect, ActionDisconnect, ActionSetting, ActionFixDb, ActionFindAddress,
+         ActionWriteSched, ActionReadSched, panel_->lineFields(), lineMenus, pages_},
+        this);
+    linkStatus_->attach(*link_);
     auto* status = new StatusThrottle(2, this);
     connect(link_, &MeterLink::statusText, status, &StatusThrottle::setText);
     connect(status, &StatusThrottle::textShown, this,
             [this](int panel, const QString& text) { StatusPanel[panel]->setText(text); });
-    connect(link_, &MeterLink::meterControlsEnabled, this, &MainWindow::SetMeterControlsEnabled);
-    connect(link_, &MeterLink::actionSettingEnabled, ActionSetting, &QAction::setEnabled);
-    connect(link_, &MeterLink::actionFixDbEnabled, ActionFixDb, &QAction::setEnabled);
-    connect(link_, &MeterLink::actionFindAddressEnabled, ActionFindAddress, &QAction::setEnabled);
-    connect(link_, &MeterLink::connectionChanged, this, &MainWindow::ConnectionChanged);
     connect(link_, &MeterLink::displayResetRequested, this, &MainWindow::ResetMeterData);
     connect(link_, &MeterLink::resultIndicator, this, &MainWindow::ShowResult);
     // The box must be up before the link empties the queue, so no queued delivery.
@@ -350,7 +356,6 @@ void MainWindow::CreateLink(const PortOptions& ports)
         for (meter::Page* page : pages_)
             page->hideGridSelections();
     });
-    panel_->attach(*link_, *serialPort_, demoPort_, ports);
     for (meter::Page* page : pages_)
         page->attach(*link_, *device_);
 
@@ -382,13 +387,10 @@ void MainWindow::CreateLink(const PortOptions& ports)
     connect(readings_, &meter::ReadingsPage::operationLogged, this, &MainWindow::LogOperation);
     connect(sched_, &schedule::SchedulePage::operationLogged, this, &MainWindow::LogOperation);
     // Later exchanges of the batch already talk at the new address and speed.
-    connect(settings_, &meter::SettingsPage::linkParametersWritten, this,
-            [this](int address, int baudIndex) {
-                panel_->SpinAddr->setValue(address);
-                panel_->ComboBaud->setCurrentIndex(baudIndex);
-            });
-    connect(settings_, &meter::SettingsPage::accessPasswordWritten, panel_->LabeledPass2,
-            &QLineEdit::setText);
+    connect(settings_, &meter::SettingsPage::linkParametersWritten, panel_,
+            &ConnectionPanel::setLinkParameters);
+    connect(settings_, &meter::SettingsPage::accessPasswordWritten, panel_,
+            &ConnectionPanel::setAccessPassword);
 }
 
 void MainWindow::LogOperation(const QString& event)
@@ -402,32 +404,9 @@ void MainWindow::N20Click()
     openFile(helpPath_);
 }
 
-void MainWindow::ActionConnectExecute()
-{
-    link_->setPort(panel_->chosenPort());
-    link_->ActionConnectExecute(panel_->portText());
-}
-
-void MainWindow::ActionDisconnectExecute()
-{
-    link_->ActionDisconnectExecute(panel_->portText());
-}
-
-void MainWindow::ActionFindAddressExecute()
-{
-    link_->ActionFindAddressExecute();
-}
-
-void MainWindow::ConnectionChanged(bool connected)
-{
-    ActionConnect->setEnabled(!connected);
-    ActionDisconnect->setEnabled(connected);
-    panel_->setConnected(connected);
-}
-
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    ActionDisconnectExecute();
+    line_->ActionDisconnectExecute();
     if (store_)
         SaveAppSettings(*store_, CurrentSettings(), modes_.production, platform::kWindowsPortRules);
     QMainWindow::closeEvent(event);

@@ -62,6 +62,8 @@ class AboutWindow;
 class ConnectionPanel;
 class DbPage;
 class IndicatorShape;
+class LineController;
+class LinkStatusController;
 class ProductionLine;
 class ProtocolPage;
 using meter::Modes;
@@ -93,11 +95,6 @@ public:
     platform::SerialPort* SerialLine() const { return serialPort_; }
     // The demonstration meter's line; null without the demo entry.
     sim::SimPort* DemoPort() const { return demoPort_; }
-
-    // The tool bar's and the menu's handlers.
-    void ActionConnectExecute();
-    void ActionDisconnectExecute();
-    void ActionFindAddressExecute();
 
     // Display reset: forgets everything shown about the meter; fixed captions stay.
     void ResetMeterData();
@@ -165,7 +162,6 @@ private:
     void TimerShapeTimer();
     void Timer3Timer();
     void CreateLink(const PortOptions& ports);
-    void ConnectionChanged(bool connected);
     template <typename T> T* AddPage(T* page, const QString& caption);
 
     Modes modes_;
@@ -190,6 +186,8 @@ private:
     platform::SerialPort* serialPort_ = nullptr;
     sim::SimPort* demoPort_ = nullptr;
     link::MeterLink* link_ = nullptr;
+    LineController* line_ = nullptr;
+    LinkStatusController* linkStatus_ = nullptr;
     ProductionLine* production_ = nullptr;
     production::OperationLogWriter* operationLog_ = nullptr;
 };

@@ -3,11 +3,34 @@
 #include "shell/main_window.h"
 #include "support.h"
 
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <functional>
 
+using zr::shell::ConnectionPanel;
+using zr::shell::LineSettings;
 using zr::shell::MainWindow;
 using zr::shell::Modes;
+using zr::shell::PortKind;
+
+namespace
+{
+
+QAction* MenuItem(QActionGroup* items, const QString& caption)
+{
+    for (QAction* item : items->actions()) {
+        if (item->text() == caption)
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 class TestConnectionPanel : public QObject
 {
@@ -15,6 +38,8 @@ class TestConnectionPanel : public QObject
 
 private slots:
     void timeoutChangesOnlyByStepping();
+    void eachChangeHandsOverTheWholeLine();
+    void demoEntryOnlyWhenOffered();
 };
 
 void TestConnectionPanel::timeoutChangesOnlyByStepping()
@@ -28,6 +53,87 @@ void TestConnectionPanel::timeoutChangesOnlyByStepping()
     spin->setValue(10000);
     QTest::keyClick(spin, Qt::Key_Up);
     QCOMPARE(spin->value(), 10000);
+}
+
+void TestConnectionPanel::eachChangeHandsOverTheWholeLine()
+{
+    QMenu portMenu, speedMenu;
+    ConnectionPanel panel(&portMenu, &speedMenu);
+    zr::shell::PortOptions ports;
+    ports.extraPorts = {QStringLiteral("/tmp/zr-a")};
+    ports.demo = true;
+    panel.listPorts(ports);
+    QSignalSpy announced(&panel, &ConnectionPanel::settingsChanged);
+    QCOMPARE(announced.count(), 0); // listing chooses a port without announcing it
+
+    LineSettings expected;
+    expected.portText = QStringLiteral("/tmp/zr-a");
+    QVERIFY(panel.settings() == expected);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<void(LineSettings&)> changed;
+        int announcements;
+    };
+    const Step steps[] = {
+        {"demo from the port menu",
+         [&] { MenuItem(panel.PortItems, QStringLiteral("DEMO"))->trigger(); },
+         [](LineSettings& s) {
+             s.portText = QStringLiteral("DEMO");
+             s.portKind = PortKind::Demo;
+         },
+         1},
+        {"speed from the speed menu",
+         [&] { MenuItem(panel.BaudItems, QStringLiteral("19200"))->trigger(); },
+         [](LineSettings& s) { s.speedIndex = 2; }, 1},
+        {"address", [&] { panel.SpinAddr->setValue(7); }, [](LineSettings& s) { s.address = 7; },
+         1},
+        {"time-out", [&] { QTest::keyClick(panel.SpinTimer, Qt::Key_Up); },
+         [](LineSettings& s) { s.timeoutMs = 600; }, 1},
+        {"password typed", [&] { QTest::keyClicks(panel.LabeledPass2, QStringLiteral("ab")); },
+         [](LineSettings& s) { s.accessPassword = QStringLiteral("ab"); }, 2},
+        {"address the link found", [&] { panel.setAddress(3); },
+         [](LineSettings& s) { s.address = 3; }, 1},
+        {"the same address again", [&] { panel.setAddress(3); }, [](LineSettings&) {}, 0},
+        {"address and speed a batch wrote", [&] { panel.setLinkParameters(9, 1); },
+         [](LineSettings& s) {
+             s.address = 9;
+             s.speedIndex = 1;
+         },
+         2},
+        {"password a batch wrote", [&] { panel.setAccessPassword(QStringLiteral("xyz123")); },
+         [](LineSettings& s) { s.accessPassword = QStringLiteral("xyz123"); }, 1},
+        {"serial port from the list", [&] { panel.ComboPort->setCurrentText("/tmp/zr-a"); },
+         [](LineSettings& s) {
+             s.portText = QStringLiteral("/tmp/zr-a");
+             s.portKind = PortKind::Serial;
+         },
+         1},
+    };
+    for (const Step& step : steps) {
+        announced.clear();
+        step.change();
+        step.changed(expected);
+        QVERIFY2(announced.count() == step.announcements, step.name);
+        QVERIFY2(panel.settings() == expected, step.name);
+        if (step.announcements > 0)
+            QVERIFY2(announced.last().at(0).value<LineSettings>() == expected, step.name);
+    }
+    // The menus follow the fields they mirror.
+    QCOMPARE(panel.BaudItems->checkedAction()->text(), QStringLiteral("9600"));
+    QCOMPARE(panel.PortItems->checkedAction()->text(), QStringLiteral("/tmp/zr-a"));
+}
+
+void TestConnectionPanel::demoEntryOnlyWhenOffered()
+{
+    // A device that happens to be called as the demo meter's entry is a serial port.
+    QMenu portMenu, speedMenu;
+    ConnectionPanel panel(&portMenu, &speedMenu);
+    zr::shell::PortOptions ports;
+    ports.extraPorts = {QStringLiteral("DEMO")};
+    panel.listPorts(ports);
+    QCOMPARE(panel.settings().portText, QStringLiteral("DEMO"));
+    QVERIFY(panel.settings().portKind == PortKind::Serial);
 }
 
 int zr::test::RunConnectionPanelTests(int argc, char** argv)

@@ -1,6 +1,6 @@
 #pragma once
-// A scripted port: records each write with the parity in force, and lets the test deliver bytes
-// as receive notifications.
+// A scripted port: records each write with the parity in force and each speed set, and lets the
+// test deliver bytes as receive notifications.
 
 #include "link/port.h"
 
@@ -31,7 +31,11 @@ public:
         return true;
     }
     bool isOpen() const override { return open_; }
-    bool setBaudRate(int) override { return true; }
+    bool setBaudRate(int baud) override
+    {
+        bauds.append(baud);
+        return true;
+    }
     bool setParity(link::Parity parity) override
     {
         parity_ = parity;
@@ -58,6 +62,7 @@ public:
     }
 
     QList<Write> writes;
+    QList<int> bauds; // every speed set, in order
     QString openedName;
     bool failOpen = false;
     bool failClose = false;
