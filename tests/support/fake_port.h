@@ -31,6 +31,7 @@ public:
         return true;
     }
     bool isOpen() const override { return open_; }
+    QString openFailure() const override { return failOpen ? openFailureText : QString(); }
     bool setBaudRate(int) override { return true; }
     bool setParity(link::Parity parity) override
     {
@@ -60,6 +61,7 @@ public:
     QList<Write> writes;
     QString openedName;
     bool failOpen = false;
+    QString openFailureText;
     bool failClose = false;
 
 private:
