@@ -19,6 +19,7 @@
 #include "shell/about_window.h"
 #include "shell/application.h"
 #include "shell/db_page.h"
+#include "shell/help_file.h"
 #include "shell/indicator_shape.h"
 #include "shell/message.h"
 #include "shell/operating_modes.h"
@@ -85,6 +86,7 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     const QString directory =
         startUp.workingDirectory.isEmpty() ? QDir::currentPath() : startUp.workingDirectory;
     helpPath_ = HelpPath(directory);
+    guideFiles_ = startUp.guideFiles;
     logPath_ = OperationLogPath(directory);
     openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     QStringList problems;
@@ -530,8 +532,13 @@ void MainWindow::LogOperation(const QString& event)
 
 void MainWindow::N20Click()
 {
-    // A missing help file is the desktop's to report.
-    openFile(helpPath_);
+    const QString file = ChooseHelpFile(helpPath_, guideFiles_);
+    if (file.isEmpty()) {
+        ShowMessage(this,
+                    {QMessageBox::Information, QStringLiteral("Справка"), NoHelpText(helpPath_)});
+        return;
+    }
+    openFile(file);
 }
 
 void MainWindow::ActionConnectExecute()
