@@ -60,14 +60,14 @@ set(CPACK_PACKAGE_NAME zr347)
 set(CPACK_PACKAGE_VENDOR Quenvoll)
 set(CPACK_PACKAGE_CONTACT "Quenvoll service <service@quenvoll.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "programming tool for the ZR-347 electricity meter")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Configures and reads the eight-tariff three-phase ZR-347 electricity meter over a serial\n"
-    "line: identity and state, settings, the yearly tariff schedule, readings, journals and the\n"
-    "half-hour profile with export and printing, power-line modem parameters and a byte-exact\n"
-    "traffic log. On a production line it records every programmed meter in an SQL database\n"
-    "through the ODBC data source \"Electrometer\". Includes zr347-sim, a simulated meter on a\n"
-    "pseudo-terminal or serial port, and a Russian user guide.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Configures and reads the eight-tariff three-phase ZR-347 electricity meter over
+a serial line: identity and state, settings, the yearly tariff schedule,
+readings, journals and the half-hour profile with export and printing,
+power-line modem parameters and a byte-exact traffic log. On a production line
+it records every programmed meter in an SQL database through the ODBC data
+source Electrometer. Includes zr347-sim, a simulated meter on a pseudo-terminal
+or a serial port, and a Russian user guide.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY zr347)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -75,9 +75,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quenvoll.example/zr347")
-# Libraries found by dpkg-shlibdeps, plus Qt's Russian texts for the standard dialogs.
+# Libraries found by dpkg-shlibdeps (it follows the $ORIGIN RPATH to the private ones inside
+# the package), plus Qt's Russian texts for the standard dialogs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_PREFIX}/${ZR_PRIVATE_LIBDIR})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 # Production mode only: the Qt ODBC driver, unixODBC and the server's ODBC driver.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-odbc, unixodbc, odbc-postgresql")

@@ -69,7 +69,7 @@ struct StartUp {
     // directory.
     QString workingDirectory;
     // The user guide's possible places, opened by "&Справка" when the help file is missing.
-    QStringList guideFiles;
+    QStringList guideFiles{};
 };
 
 class MainWindow : public QMainWindow
