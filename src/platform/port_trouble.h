@@ -18,11 +18,11 @@ enum class PortTrouble {
 struct PortDiagnosis {
     PortTrouble trouble = PortTrouble::Unknown;
     // NoPermission: the group that owns the device (dialout), empty if not known.
-    QString group;
+    QString group{};
     // The login that would join that group.
-    QString user;
+    QString user{};
     // Unknown: the system's text.
-    QString systemText;
+    QString systemText{};
 };
 
 // The second line of the port error message: the reason in Russian and what to do.
