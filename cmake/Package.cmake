@@ -7,8 +7,13 @@
 
 include(GNUInstallDirs)
 
-# The programs a technician runs. zr347-cli joins this list once it exists.
-set(ZR_INSTALLED_PROGRAMS zr347 zr347-sim)
+# The programs a technician runs, those this platform builds (zr347-sim is POSIX only).
+set(ZR_INSTALLED_PROGRAMS)
+foreach(program zr347 zr347-cli zr347-sim)
+  if(TARGET ${program})
+    list(APPEND ZR_INSTALLED_PROGRAMS ${program})
+  endif()
+endforeach()
 set(ZR_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/zr347)
 set(ZR_APP_ID com.quenvoll.zr347)
 
@@ -43,6 +48,12 @@ if(ZR_SHARED_LIBRARIES)
 endif()
 install(TARGETS ${ZR_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+install(DIRECTORY docs/guide/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zr347/guide)
+if(NOT UNIX OR APPLE)
+  return()
+endif()
+
+# The desktop's menu, icons and software centre; the Debian package.
 install(FILES data/${ZR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/${ZR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/${ZR_APP_ID}.svg
@@ -53,7 +64,6 @@ foreach(size 48 128)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME ${ZR_APP_ID}.png)
 endforeach()
-install(DIRECTORY docs/guide/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zr347/guide)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zr347)

@@ -86,7 +86,11 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         QCommandLineParser parser;
         const Options options(parser);
-        parser.process(app); // prints and exits
+        // Qt's own window-system options (-platform) are no error here.
+        parser.parse(QCoreApplication::arguments());
+        if (parser.isSet(QStringLiteral("version")))
+            parser.showVersion();
+        parser.showHelp();
     }
 
     zr::shell::Application app(argc, argv);
