@@ -30,13 +30,11 @@ def windows_flags(command):
     i = 0
     while i < len(words):
         word = words[i]
+        # A precompiled header comes as -include of its text form: the compiler passes over
+        # the Linux build's .gch beside it and reads the text, as a Windows build would.
         if word in ("-I", "-isystem", "-D", "-include"):
-            value = words[i + 1]
+            flags += [word, words[i + 1]]
             i += 2
-            # A precompiled header built for Linux is of no use here.
-            if word == "-include" and "cmake_pch" in value:
-                continue
-            flags += [word, value]
             continue
         if word.startswith(("-I", "-D", "-std=")):
             flags.append(word)
