@@ -6,6 +6,8 @@
 # (share/zr347/guide, where the program looks for it beside its bin/).
 
 include(GNUInstallDirs)
+# Installing (and packing) takes what is built; building the tests first is not its business.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # The programs a technician runs, those this platform builds (zr347-sim is POSIX only).
 set(ZR_INSTALLED_PROGRAMS)
