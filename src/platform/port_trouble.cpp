@@ -56,8 +56,7 @@ PortDiagnosis DiagnosePortFailure(const QString& device, QSerialPort::SerialPort
 #else
     const QByteArray path = QFile::encodeName(
         device.startsWith(QLatin1Char('/')) ? device : QStringLiteral("/dev/") + device);
-    struct stat info {
-    };
+    struct stat info;
     if (::stat(path.constData(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             diagnosis.trouble = PortTrouble::NoDevice;
