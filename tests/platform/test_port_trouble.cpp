@@ -26,18 +26,50 @@ struct HelperRun {
     QString output;
 };
 
-// The helper as the account nobody, without root's groups and environment.
-HelperRun OpenAsNobody(const QString& port)
+// The helper where the account nobody reaches it (the build tree may lie in root's home), with
+// the project's own shared libraries it uses, if any.
+class ReachableHelper
 {
-    QProcess process;
-    process.start(QStringLiteral("setpriv"),
-                  {QStringLiteral("--reuid=%1").arg(kNobody),
-                   QStringLiteral("--regid=%1").arg(kNobody), QStringLiteral("--clear-groups"),
-                   QStringLiteral("--reset-env"), QStringLiteral(ZR_PORT_OPEN_HELPER), port});
-    if (!process.waitForFinished(10000))
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
-}
+public:
+    ReachableHelper()
+    {
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther;
+        QFile::setPermissions(dir_.path(), open);
+        program_ = dir_.filePath(QStringLiteral("port_open_helper"));
+        QFile::copy(QStringLiteral(ZR_PORT_OPEN_HELPER), program_);
+        QFile::setPermissions(program_, open);
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {program_});
+        ldd.waitForFinished();
+        for (const QString& line :
+             QString::fromLocal8Bit(ldd.readAllStandardOutput()).split('\n')) {
+            const QString library = line.section(QStringLiteral(" => "), 1).section(' ', 0, 0);
+            if (library.startsWith(QStringLiteral(ZR_BINARY_DIR)))
+                QFile::copy(library, dir_.filePath(QFileInfo(library).fileName()));
+        }
+    }
+
+    // The helper as the account nobody, without root's groups and environment.
+    HelperRun open(const QString& port) const
+    {
+        QProcess process;
+        process.start(QStringLiteral("setpriv"),
+                      {QStringLiteral("--reuid=%1").arg(kNobody),
+                       QStringLiteral("--regid=%1").arg(kNobody), QStringLiteral("--clear-groups"),
+                       QStringLiteral("--reset-env"), QStringLiteral("/usr/bin/env"),
+                       QStringLiteral("LD_LIBRARY_PATH=") + dir_.path(), program_, port});
+        if (!process.waitForFinished(10000))
+            return {};
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString program_;
+};
 #endif
 
 } // namespace
@@ -134,7 +166,7 @@ private slots:
         if (setup == "null")
             port = QStringLiteral("/dev/null");
 
-        const HelperRun run = OpenAsNobody(port);
+        const HelperRun run = ReachableHelper().open(port);
         if (holder >= 0)
             ::close(holder);
         if (reason.isEmpty()) {
