@@ -23,6 +23,7 @@
 #include "shell/application.h"
 #include "shell/db_page.h"
 #include "shell/main_window.h"
+#include "shell/protocol_page.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -130,6 +131,9 @@ bool SaveDemo(const QDir& out)
     window.Journal()->BtnExportJournalYear->click();
     print(window.Journal()->BtnPrintDiary, "demo_print.pdf");
     print(window.Journal()->BtnPrintHalf, "demo_chart.pdf");
+    // Outside master mode the traffic log holds time-outs and failures only.
+    window.PageControl1->setCurrentWidget(window.Protocol());
+    ok &= Save(&window, out.filePath(QStringLiteral("demo_TabProtocol.png")));
     return ok;
 }
 
@@ -248,6 +252,11 @@ int main(int argc, char** argv)
         tabs->setCurrentIndex(0);
         ok &= ConnectDemo(window) &&
               Save(&window, out.filePath(QStringLiteral("production_demo_TabAbout.png")));
+        // Master mode: with the log switched on, every byte on the line.
+        window.PageControl1->setCurrentWidget(window.Protocol());
+        window.Protocol()->CheckBox_Terminal->setChecked(true);
+        QTest::qWait(1500);
+        ok &= Save(&window, out.filePath(QStringLiteral("production_demo_TabProtocol.png")));
         return ok ? 0 : 1;
     }
     zr::meter::StatusDialog* status = window.StatusForm();

@@ -294,7 +294,11 @@ bool MeterLink::ActionConnectExecute(const QString& portText)
     emit statusText(0, QString());
     emit statusText(1, QString());
     if (!port_->open(portText)) {
-        emit failureMessage(kErrorCaption, QStringLiteral("Ошибка открытия порта ") + portText);
+        QString text = QStringLiteral("Ошибка открытия порта ") + portText;
+        const QString reason = port_->openFailure();
+        if (!reason.isEmpty())
+            text += QLatin1Char('\n') + reason;
+        emit failureMessage(kErrorCaption, text);
         return false;
     }
     connected_ = true;

@@ -22,6 +22,8 @@ public:
     virtual bool open(const QString& name) = 0;
     virtual bool close() = 0;
     virtual bool isOpen() const = 0;
+    // Why the last open failed and what to do about it, in the user's words; empty if unknown.
+    virtual QString openFailure() const { return {}; }
     // Take effect at once, also while open; never purge the driver buffers.
     virtual bool setBaudRate(int baud) = 0;
     virtual bool setParity(Parity parity) = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/input_parity.h"
 #include "platform/port_list.h"
+#include "platform/port_trouble.h"
 
 namespace zr::platform
 {
@@ -25,9 +26,14 @@ SerialPort::SerialPort(QObject* parent) : link::Port(parent)
 
 bool SerialPort::open(const QString& name)
 {
-    port_.setPortName(PortOpenName(name));
-    if (!port_.open(QIODevice::ReadWrite))
+    const QString device = PortOpenName(name);
+    port_.setPortName(device);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        openFailure_ =
+            PortTroubleText(DiagnosePortFailure(device, port_.error(), port_.errorString()));
         return false;
+    }
+    openFailure_.clear();
     lost_ = false;
     port_.setDataBits(QSerialPort::Data8);
     port_.setStopBits(QSerialPort::OneStop);

@@ -19,6 +19,7 @@ public:
     bool open(const QString& name) override;
     bool close() override;
     bool isOpen() const override;
+    QString openFailure() const override { return openFailure_; }
     bool setBaudRate(int baud) override;
     bool setParity(link::Parity parity) override;
     link::Parity parity() const override { return parity_; }
@@ -33,6 +34,7 @@ private:
     QSerialPort port_;
     link::Parity parity_ = link::Parity::Space;
     bool lost_ = false;
+    QString openFailure_;
 };
 
 // Whether a port can be opened and take one zero byte: the port list's fallback probe.

@@ -19,6 +19,7 @@
 #include "shell/about_window.h"
 #include "shell/application.h"
 #include "shell/db_page.h"
+#include "shell/help_file.h"
 #include "shell/indicator_shape.h"
 #include "shell/line_controller.h"
 #include "shell/link_status_controller.h"
@@ -84,6 +85,7 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     kept_ = plan.kept;
     helpPath_ = plan.helpPath;
     logPath_ = plan.logPath;
+    guideFiles_ = startUp.guideFiles;
     if (store_) {
         ports.savedMeterPort = kept_.meterPort;
         ports.savedScannerPort = kept_.scannerPort;
@@ -400,8 +402,13 @@ void MainWindow::LogOperation(const QString& event)
 
 void MainWindow::N20Click()
 {
-    // A missing help file is the desktop's to report.
-    openFile(helpPath_);
+    const QString file = ChooseHelpFile(helpPath_, guideFiles_);
+    if (file.isEmpty()) {
+        ShowMessage(this,
+                    {QMessageBox::Information, QStringLiteral("Справка"), NoHelpText(helpPath_)});
+        return;
+    }
+    openFile(file);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

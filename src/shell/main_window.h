@@ -75,6 +75,8 @@ struct StartUp {
     // Holds the production marker, the help file and the operation log; empty: the current
     // directory.
     QString workingDirectory;
+    // The user guide's possible places, opened by "&Справка" when the help file is missing.
+    QStringList guideFiles{};
 };
 
 class MainWindow : public QMainWindow, public WindowActions
@@ -105,7 +107,8 @@ public:
     // An acknowledged write's line in the operation log, outside production mode; a line that
     // cannot be written is reported in the traffic log and the status bar.
     void LogOperation(const QString& event);
-    // "&Справка": the help file through the desktop's default viewer.
+    // "&Справка": the help file, else the user guide, through the desktop's default viewer;
+    // says so when there is neither.
     void N20Click();
 
     QString helpPath() const { return helpPath_; }
@@ -168,6 +171,7 @@ private:
     QSettings* store_ = nullptr;
     AppSettings kept_;
     QString helpPath_;
+    QStringList guideFiles_;
     QString logPath_;
     QAction* shapeItem_ = nullptr;
     ConnectionPanel* panel_ = nullptr;

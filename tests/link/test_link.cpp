@@ -689,6 +689,13 @@ private slots:
         QVERIFY(!r.link.connected());
         QVERIFY(changed.isEmpty());
         QVERIFY(!r.timer("TimerStart")->isActive());
+
+        // The port's reason follows on a line of its own.
+        r.messages.clear();
+        r.port.openFailureText = QStringLiteral("Порт занят другой программой.");
+        QVERIFY(!r.link.ActionConnectExecute("COM7"));
+        QCOMPARE(r.messages,
+                 QStringList{"Ошибка|Ошибка открытия порта COM7\nПорт занят другой программой."});
     }
 
     void connectAndStart()

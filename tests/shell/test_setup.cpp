@@ -13,6 +13,7 @@
 #include "shell/application.h"
 #include "shell/connection_panel.h"
 #include "shell/db_page.h"
+#include "shell/help_file.h"
 #include "shell/indicator_shape.h"
 #include "shell/main_window.h"
 #include "shell/protocol_page.h"
@@ -28,6 +29,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -168,6 +170,7 @@ private slots:
     void modeTable();
     void settingsSurviveRestart();
     void badSettingsStartNormally();
+    void helpOpensThroughTheDesktop_data();
     void helpOpensThroughTheDesktop();
     void productionIdentifiesOnActivation();
 
@@ -289,14 +292,61 @@ void TestSetup::badSettingsStartNormally()
     QVERIFY(window.ActionConnect->isEnabled());
 }
 
+void TestSetup::helpOpensThroughTheDesktop_data()
+{
+    QTest::addColumn<bool>("chm");
+    QTest::addColumn<bool>("installedGuide");
+    QTest::addColumn<bool>("sourceGuide");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("site's help file first") << true << true << true << "chm";
+    QTest::newRow("installed guide") << false << true << true << "installed";
+    QTest::newRow("guide of the source tree") << false << false << true << "source";
+    QTest::newRow("none") << false << false << false << "";
+}
+
 void TestSetup::helpOpensThroughTheDesktop()
 {
+    QFETCH(bool, chm);
+    QFETCH(bool, installedGuide);
+    QFETCH(bool, sourceGuide);
+    QFETCH(QString, expected);
+    MessageCatcher catcher;
     Place place;
-    MainWindow window(place.startUp());
+    // A package unpacked into the working folder: bin/ and share/ side by side.
+    const QStringList guides =
+        zr::shell::GuideLocations(place.path("usr/bin"), place.path("source/index.html"));
+    QCOMPARE(guides.first(), place.path("usr/share/zr347/guide/index.html"));
+    const auto create = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly);
+    };
+    if (chm)
+        QVERIFY(create(place.path("Setting_Zr_347.chm")));
+    if (installedGuide)
+        QVERIFY(create(guides[0]));
+    if (sourceGuide)
+        QVERIFY(create(guides[1]));
+    StartUp startUp = place.startUp();
+    startUp.guideFiles = guides;
+    MainWindow window(startUp);
     QStringList opened;
     window.openFile = [&](const QString& path) { opened.append(path); };
     window.N20->trigger();
-    QCOMPARE(opened, QStringList{window.helpPath()});
+    if (expected.isEmpty()) {
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(catcher.messages.size(), 1);
+        QCOMPARE(catcher.messages[0].caption, QStringLiteral("Справка"));
+        QCOMPARE(catcher.messages[0].text,
+                 "Справка не найдена: нет ни файла " + window.helpPath() +
+                     ", ни руководства пользователя, установленного с программой.");
+        return;
+    }
+    const QString file = expected == "chm"         ? window.helpPath()
+                         : expected == "installed" ? QDir::toNativeSeparators(guides[0])
+                                                   : QDir::toNativeSeparators(guides[1]);
+    QCOMPARE(opened, QStringList{file});
+    QVERIFY(catcher.messages.isEmpty());
 }
 
 void TestSetup::productionIdentifiesOnActivation()

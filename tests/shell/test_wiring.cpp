@@ -11,6 +11,7 @@
 #include "meter/ui/journal_page.h"
 #include "meter/ui/readings_page.h"
 #include "meter/ui/settings_page.h"
+#include "platform/port_trouble.h"
 #include "shell/application.h"
 #include "shell/indicator_shape.h"
 #include "shell/main_window.h"
@@ -683,7 +684,9 @@ void TestWiring::portChoiceDecidesTheLine()
     window.ActionConnect->trigger();
     QCOMPARE(catcher.messages.size(), 1);
     QCOMPARE(catcher.messages.first().caption, QString("Ошибка"));
-    QCOMPARE(catcher.messages.first().text, "Ошибка открытия порта " + missing);
+    QCOMPARE(catcher.messages.first().text,
+             "Ошибка открытия порта " + missing + "\n" +
+                 zr::platform::PortTroubleText({zr::platform::PortTrouble::NoDevice}));
     QVERIFY(window.ActionConnect->isEnabled());
     QVERIFY(!window.DemoPort()->isOpen());
 

@@ -31,6 +31,7 @@ public:
         return true;
     }
     bool isOpen() const override { return open_; }
+    QString openFailure() const override { return failOpen ? openFailureText : QString(); }
     bool setBaudRate(int baud) override
     {
         bauds.append(baud);
@@ -65,6 +66,7 @@ public:
     QList<int> bauds; // every speed set, in order
     QString openedName;
     bool failOpen = false;
+    QString openFailureText;
     bool failClose = false;
 
 private:
