@@ -36,6 +36,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using zr::frame::AppendCrc;
 using zr::link::MeterLink;
@@ -82,7 +83,7 @@ struct TabRig {
     // On an empty queue: sends `request` and answers it.
     void exchange(const QString& request, const QString& response)
     {
-        link.Enqueue(Hex(request));
+        link.Enqueue(zr::link::Batch().addSnapshotRead(Hex(request)));
         answer(response);
     }
     QSpinBox* number() const { return Child<QSpinBox>(&settings, "SpinEdit_Number"); }
@@ -226,9 +227,6 @@ void TestWiring::shortResponseLeavesFieldsAlone()
         for (int column = 1; column < 4; ++column)
             r.tab.GridDdm->item(row, column)->setText("x");
     r.tab.CheckListIndi->item(2)->setCheckState(Qt::Checked);
-    r.link.setFactoryNumber(42);
-    r.link.setRunningTime(77);
-
     r.exchange(request, response);
 
     QCOMPARE(r.tab.LabelType->text(), QString("x"));
@@ -238,9 +236,10 @@ void TestWiring::shortResponseLeavesFieldsAlone()
         for (int column = 1; column < 4; ++column)
             QCOMPARE(r.tab.GridDdm->item(row, column)->text(), QString("x"));
     QCOMPARE(r.tab.CheckListIndi->item(2)->checkState(), Qt::Checked);
-    QCOMPARE(r.link.factoryNumber(), 42u);
-    QCOMPARE(r.link.runningTime(), 77u);
+    QCOMPARE(r.device.values().factoryNumber, 0u);
+    QCOMPARE(r.device.values().runningSeconds, 0u);
     QCOMPARE(r.device.values().deviceType, 0);
+    QVERIFY(!r.device.values().version);
     // Said in the log, and the head is gone: the idle ring goes on.
     const QString code = QString::number(Hex(request)[0]);
     QCOMPARE(r.log.filter(QRegularExpression("^Короткий отклик на функцию " + code + " ")).size(),
@@ -250,7 +249,7 @@ void TestWiring::shortResponseLeavesFieldsAlone()
     // With the log off the short answer leaves no line.
     r.link.setTrafficLog(false);
     r.log.clear();
-    r.link.Enqueue(Hex(request));
+    r.link.Enqueue(zr::link::Batch().addSnapshotRead(Hex(request)));
     r.answer("00071502014703"); // the idle version request
     r.answer(response);
     QVERIFY(r.log.isEmpty());
@@ -267,13 +266,13 @@ void TestWiring::fieldRewrittenOnlyWhenChanged()
     QCOMPARE(version.size(), 1);
     QCOMPARE(r.tab.EditVersion->selectedText(), QString("2."));
     r.answer("0105070000"); // idle step 1: number 7
-    r.link.Enqueue(Hex("2C02"));
+    r.link.Enqueue(zr::link::Batch().addSnapshotRead(Hex("2C02")));
     r.answer("04070000000000"); // idle step 2, then the queued ДДМ numbers twice
     r.answer("2C0C010000020000030000"
              "00");
     const int afterFirst = cell.size();
     QCOMPARE(afterFirst, 6);
-    r.link.Enqueue(Hex("2C02"));
+    r.link.Enqueue(zr::link::Batch().addSnapshotRead(Hex("2C02")));
     r.answer("22040001"); // idle step 3
     r.answer("2C0C010000020000030000"
              "00");
@@ -283,18 +282,22 @@ void TestWiring::fieldRewrittenOnlyWhenChanged()
 void TestWiring::readingAnswersGoToTheirOwnDecoder()
 {
     TabRig r;
-    // Before the queue has ever drained, a reading without a decoder of its own is no one's.
-    r.exchange("0F0300", Reading(0, 12.5));
-    QVERIFY(r.tab.EditValue->text().isEmpty());
-    // The readings command decodes its own answers, even while the idle flag is set.
+    // A reading a batch asks for goes to the batch's decoder, never to the idle field.
     QList<QByteArray> readings;
-    r.link.Enqueue(Hex("0F0301"), [&](const QByteArray& f) { readings << f; });
-    r.answer("00071502014703"); // idle step 0 was queued first
-    r.answer(Reading(1, 1234.5));
+    r.link.Enqueue(zr::link::Batch().add(Hex("0F0300"), [&](const QByteArray& f) {
+        readings << f;
+        return QString();
+    }));
+    r.answer(Reading(0, 12.5));
     QCOMPARE(readings.size(), 1);
     QVERIFY(r.tab.EditValue->text().isEmpty());
-    // The drain set the idle reading flag: the next reading is the current tariff's.
-    r.link.Enqueue(Hex("0F0301"));
+    // A batch's reading without a decoder is only checked.
+    r.link.Enqueue(zr::link::Batch().add(Hex("0F0301")));
+    r.answer("00071502014703"); // idle step 0 was queued first
+    r.answer(Reading(1, 1234.5));
+    QVERIFY(r.tab.EditValue->text().isEmpty());
+    // The idle cycle's reading is the current tariff's.
+    r.link.Enqueue(zr::link::Batch().addSnapshotRead(Hex("0F0301")));
     r.answer("0105070000"); // idle step 1
     r.answer(Reading(1, 1234.5));
     QCOMPARE(r.tab.EditValue->text(), zr::meter::FormatReading(1234.5));
@@ -332,7 +335,10 @@ void TestWiring::scheduleAnswersBesideChecksum()
 
     QList<QByteArray> transfer;
     r.tab.EditCheckSum->setText("y");
-    r.link.Enqueue(Hex(request), [&](const QByteArray& f) { transfer << f; });
+    r.link.Enqueue(zr::link::Batch().add(Hex(request), [&](const QByteArray& f) {
+        transfer << f;
+        return QString();
+    }));
     r.answer("00071502014703"); // idle step 0 was queued first
     r.answer(response);
     QCOMPARE(transfer, QList<QByteArray>{AppendCrc(Hex(response))});
@@ -364,7 +370,6 @@ void TestWiring::numberControlsFollowFactoryNumber()
     QCOMPARE(r.tab.EditNumber->text(), text);
     QCOMPARE(r.number()->isEnabled(), assignable);
     QCOMPARE(r.plus()->isEnabled(), assignable);
-    QCOMPARE(r.link.factoryNumber(), text.toUInt());
     QCOMPARE(r.device.values().factoryNumber, text.toUInt());
 }
 
@@ -479,16 +484,24 @@ void TestWiring::passwordEntryDuringSettingsWrite()
     d.meter().password = zr::link::PasswordBytes(meterPassword);
     d.window.Connection()->LabeledPass2->setText(typed);
     d.connect();
-    qsizetype queuedWhenShown = -1;
+    // No exchange may start while the box is up: the rest of the batch is gone, nothing sends.
+    bool quietWhenShown = false;
     d.catcher.onMessage = [&] {
         if (d.catcher.messages.last().caption != zr::shell::ProgramTitle())
-            queuedWhenShown = d.link().queue().size();
+            quietWhenShown = d.link().queue().isEmpty() &&
+                             !d.link().findChild<QTimer*>("Timer1")->isActive();
     };
 
     // A settings batch: read number, read counters, password entry, write the indication.
-    d.link().setSettingsWriteMark();
-    for (const char* frame : {"0102", "1102", "1408000000000000", "0E0301"})
-        d.link().Enqueue(Hex(frame));
+    zr::meter::SettingsPage* page = d.window.Settings();
+    for (const char* box : {"CheckTime", "CheckAddr", "CheckDDM"})
+        Child<QCheckBox>(page, box)->setChecked(false);
+    Child<QCheckBox>(page, "CheckIndi")->setChecked(true);
+    auto* items = Child<QListWidget>(page, "CheckSetIndi");
+    for (int item = 0; item < items->count(); ++item)
+        items->item(item)->setCheckState(item == 0 ? Qt::Checked : Qt::Unchecked);
+    page->ActionSettingExecute();
+    QCOMPARE(d.link().queue().size(), 5); // behind the idle request in flight
     QTRY_VERIFY_WITH_TIMEOUT(d.window.Shape1->isVisible(), 5000);
 
     QCOMPARE(d.meter().indication, uint8_t(accepted ? 0x01 : 0x19));
@@ -505,13 +518,11 @@ void TestWiring::passwordEntryDuringSettingsWrite()
     QCOMPARE(box.caption, QString("Ошибка"));
     QCOMPARE(box.text, QString("Во время записи установок произошла ошибка. Описание смотрите на "
                                "закладке Протокол."));
-    // Up while the rest of the batch was still queued.
-    QCOMPARE(queuedWhenShown, 2);
+    QVERIFY(quietWhenShown);
     QVERIFY(d.window.ActionFixDb->isEnabled());
     QVERIFY(d.window.ActionSetting->isEnabled());
     QVERIFY(!d.window.ActionFindAddress->isEnabled());
     QVERIFY(!zr::test::LogLines(d.window).filter(zr::frame::ErrorText(6)).isEmpty());
-    QVERIFY(!d.link().settingsWriteMark());
     // The idle ring goes on.
     const int count = d.link().exchangeCount();
     QTRY_VERIFY(d.link().exchangeCount() > count + 2);
@@ -554,7 +565,6 @@ void TestWiring::sixthTimeout()
     QVERIFY(d.window.About()->GridDdm->item(1, 1)->text().isEmpty());
     QCOMPARE(d.window.Device()->values().factoryNumber, 0u);
     QCOMPARE(d.window.Device()->values().ddmStatus, (std::array<uint8_t, 3>{}));
-    QCOMPARE(d.link().factoryNumber(), 0u);
     QVERIFY(d.window.ActionDisconnect->isEnabled());
     QCOMPARE(d.timeoutLines(), 6);
     QVERIFY(QRegularExpression(R"(^\d\d:\d\d:\d\d:\d{3} Timeout\.$)")
@@ -628,7 +638,6 @@ void TestWiring::resetForgetsMeterValues()
     d.link().setTimeout(10000);
     d.window.ActionDisconnect->trigger(); // nothing refills the fields afterwards
     d.window.ActionReset->trigger();
-    QCOMPARE(d.link().factoryNumber(), 0u);
     QCOMPARE(d.window.Device()->values().factoryNumber, 0u);
     QCOMPARE(d.window.Device()->values().deviceType, 0);
     QCOMPARE(d.window.Device()->values().runningSeconds, running);
