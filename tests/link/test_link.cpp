@@ -692,10 +692,9 @@ private slots:
         r.link.Enqueue(batch);
         value = 2;
         QCOMPARE(r.link.queue().last(), AppendCrc(Hex("050302")));
-        r.exchange(); // the start's version read
-        value = 3;
-        r.exchange(); // idle step 0
-        QCOMPARE(r.handshake(), AppendCrc(Hex("050303")));
+        r.exchange(); // the start's version read: the composed request is the head now
+        value = 3;     // too late for the frame at the head
+        QCOMPARE(r.handshake(), AppendCrc(Hex("050302")));
     }
 
     // The password is scrambled with the snapshot's values as they stand when the request goes

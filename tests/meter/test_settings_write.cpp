@@ -397,7 +397,7 @@ private slots:
         });
         in.billingDay = 1; // the controls moved on
         QCOMPARE(FramesText(batch.frames()),
-                 kOpening + " | 22 04 09 25 | 09 02 | 03 04 22 02");
+                 kOpening + " | 23 04 09 25 | 09 02 | 03 04 22 02");
         int checkedOnly = 0;
         for (const zr::link::Request& request : batch.requests) {
             if (!request.decoder) {
@@ -407,7 +407,8 @@ private slots:
             QCOMPARE(request.decoder(zr::frame::AppendCrc(request.frame.left(1) + '\x02')),
                      QString());
         }
-        QCOMPARE(checkedOnly, 2); // the password and the schedule reset
+        // The two snapshot reads, the password and the schedule reset.
+        QCOMPARE(checkedOnly, 4);
         QCOMPARE(batch.requests[0].refreshesSnapshot, true);
         QCOMPARE(batch.requests[1].refreshesSnapshot, true);
         QCOMPARE(logged, QStringList({"Расчетный день=25 Расчетный час=9",

@@ -431,7 +431,7 @@ void TestSetup::everySettingOnPseudoTerminal()
     Settings<QSpinBox>(window, "SpinIntegra")->setValue(5);
     window.ActionSetting->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(drained.count(), 2, 20000);
-    QVERIFY(drained[1][0].toBool());
+    QCOMPARE(window.Shape1->Color(), QColor(0, 255, 0));
     QVERIFY(catcher.messages.isEmpty());
     QCOMPARE(Events(place.logPath()).last(),
              zr::link::Cp1251Bytes("Время интегрирования детектора пиковой можщности=5"));

@@ -613,7 +613,9 @@ void TestWiring::connectionSwitchesControls()
     QVERIFY(!d.window.StatusPanel[0]->text().isEmpty());
     QVERIFY(!d.window.StatusPanel[1]->text().isEmpty());
 
-    d.window.Journal()->GaugeJournal->show();
+    // A journal read cut short by the disconnection takes its gauge with it.
+    d.window.Journal()->BtnReadDiary->click();
+    QTRY_VERIFY(d.window.Journal()->GaugeJournal->isVisibleTo(d.window.Journal()));
     d.window.ActionDisconnect->trigger();
     connectedState(false);
     QVERIFY(d.window.StatusPanel[0]->text().isEmpty());
