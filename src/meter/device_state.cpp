@@ -18,8 +18,9 @@ namespace
 template <typename Result, typename = void> struct Kept : std::false_type {
 };
 template <typename Result>
-struct Kept<Result, std::void_t<decltype(std::declval<MeterState&>().apply(
-                        std::declval<const Result&>()))>> : std::true_type {
+struct Kept<Result,
+            std::void_t<decltype(std::declval<MeterState&>().apply(std::declval<const Result&>()))>>
+    : std::true_type {
 };
 
 } // namespace

@@ -26,13 +26,14 @@ HalfHourRead HalfHourBatch(const QDate& day, const std::function<void(const Half
 {
     HalfHourRead read;
     if (!day.isValid() || day < QDate(2000, 1, 1)) {
-        read.batch = link::Batch::Refused(QStringLiteral("Получасовки хранятся только с 01.01.2000"));
+        read.batch =
+            link::Batch::Refused(QStringLiteral("Получасовки хранятся только с 01.01.2000"));
         return read;
     }
     read.h0 = FirstHalfHour(day);
     const qint64 h0 = read.h0;
-    const link::Decoder decoder = Taking(
-        [h0, locale](const QByteArray& f) { return DecodeHalfHour(f, h0, locale); }, take);
+    const link::Decoder decoder =
+        Taking([h0, locale](const QByteArray& f) { return DecodeHalfHour(f, h0, locale); }, take);
     for (int i = 0; i < kHalfHoursPerDay; ++i) {
         QByteArray slot;
         AppendU16(slot, HalfHourSlot(read.h0 + i));

@@ -78,8 +78,8 @@ Batch BuildPlcAddressWrite(int group, int address, const OperationLogged& logged
 {
     if (!IsByte(group) || !IsByte(address))
         return Batch::Refused(QStringLiteral("Plc-группа и Plc-адрес должны быть от 0 до 255."));
-    return WithOpening(Request(WritePlcAddress, QByteArray(1, char(group)) + char(address)),
-                       logged, PlcAddressLogText(group, address));
+    return WithOpening(Request(WritePlcAddress, QByteArray(1, char(group)) + char(address)), logged,
+                       PlcAddressLogText(group, address));
 }
 
 Batch BuildRouteWrite(int route, int repeaterAddress, const QString& numberText,

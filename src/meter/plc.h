@@ -2,8 +2,8 @@
 // The power-line modem's group, address and retransmission routes (the "Параметры PLC" tab):
 // the idle cycle's answers, the three write commands and their operation-log lines.
 
-#include "meter/device_info.h"
 #include "link/batch.h"
+#include "meter/device_info.h"
 #include "meter/request.h"
 
 #include <QByteArray>

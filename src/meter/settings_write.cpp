@@ -102,7 +102,8 @@ uint8_t IndicationMask(const std::array<bool, 5>& items)
     return mask;
 }
 
-link::Batch BuildSettingsBatch(const SettingsWriteInput& in, const SettingsAcknowledged& acknowledged)
+link::Batch BuildSettingsBatch(const SettingsWriteInput& in,
+                               const SettingsAcknowledged& acknowledged)
 {
     const QString refusal = Refusal(in);
     if (!refusal.isEmpty())

@@ -1,6 +1,5 @@
 #include "production/drift.h"
 
-
 namespace zr::production
 {
 

@@ -20,8 +20,8 @@ RecordInput RecordInputOf(const meter::MeterState& meter, int numberField,
         input.turnOn = meter.runningTime->work;
         input.ncorrect = meter.runningTime->corrections;
     }
-    input.status = StatusColumn(meter.timerFlags, meter.ddmStatus[0], meter.ddmStatus[1],
-                                meter.ddmStatus[2]);
+    input.status =
+        StatusColumn(meter.timerFlags, meter.ddmStatus[0], meter.ddmStatus[1], meter.ddmStatus[2]);
     if (meter.checksum)
         input.checkSum = meter.checksum->checksum;
     // The figures as the tab shows them, rounded to their shown places.

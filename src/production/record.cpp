@@ -28,15 +28,14 @@ Notice Record(ProductionDb& db, const Identity& who, const RecordInput& input, b
     int operationId = 0;
     const int number = input.numberField;
     const meter::PlcGroupAddress plc = meter::PlcGroupAddressForNumber(number);
-    const bool ok =
-        db.transaction() &&
-        db.QueryOperation(kProgrammingType, electroId, who.plantId, who.personId,
-                          DriftSuccess(input.secPerDay)) &&
-        db.QueryMaxOper(who.plantId, &operationId) &&
-        db.QueryIns(SetZurValues(input, operationId, full)) &&
-        (input.numberRead != 0 || db.QueryInsPlm(operationId, input.version, plc.group,
-                                                 plc.address, number)) &&
-        db.commit();
+    const bool ok = db.transaction() &&
+                    db.QueryOperation(kProgrammingType, electroId, who.plantId, who.personId,
+                                      DriftSuccess(input.secPerDay)) &&
+                    db.QueryMaxOper(who.plantId, &operationId) &&
+                    db.QueryIns(SetZurValues(input, operationId, full)) &&
+                    (input.numberRead != 0 ||
+                     db.QueryInsPlm(operationId, input.version, plc.group, plc.address, number)) &&
+                    db.commit();
     if (ok)
         return Notice{};
     Notice failure{QStringLiteral("Ошибка БД"),

@@ -524,7 +524,7 @@ private slots:
             seen << (f == Ack(Hex("0F")) ? "own" : "own, wrong frame");
             return QString();
         });
-        batch.add(Hex("0002"));            // only checked
+        batch.add(Hex("0002"));             // only checked
         batch.addSnapshotRead(Hex("0002")); // refreshes the snapshot through the table
         r.link.Enqueue(batch);
         r.exchange(); // the start's version read
@@ -674,8 +674,7 @@ private slots:
         QCOMPARE(r.events, QStringList());
         r.exchange();
         r.exchange();
-        QCOMPARE(r.events,
-                 QStringList({"write 1/2", "write 2/2", "write drained", "controls on"}));
+        QCOMPARE(r.events, QStringList({"write 1/2", "write 2/2", "write drained", "controls on"}));
         QCOMPARE(r.link.queue(), QList<QByteArray>{AppendCrc(IdleRequest(0, {}))});
         QVERIFY(r.messages.isEmpty());
         QCOMPARE(r.resets, 1); // the connect's only: a drain resets nothing here
@@ -693,7 +692,7 @@ private slots:
         value = 2;
         QCOMPARE(r.link.queue().last(), AppendCrc(Hex("050302")));
         r.exchange(); // the start's version read: the composed request is the head now
-        value = 3;     // too late for the frame at the head
+        value = 3;    // too late for the frame at the head
         QCOMPARE(r.handshake(), AppendCrc(Hex("050302")));
     }
 

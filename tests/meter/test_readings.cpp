@@ -164,7 +164,8 @@ private slots:
 
     void resetBillingReadings()
     {
-        QCOMPARE(ResetBillingReadingsBatch().frames(), WriteBatchOpening().frames() << Hex("24 02"));
+        QCOMPARE(ResetBillingReadingsBatch().frames(), WriteBatchOpening().frames()
+                                                           << Hex("24 02"));
         QCOMPARE(ResetBillingReadingsLogText(), QStringLiteral("Сброс показаний на РЧД"));
     }
 

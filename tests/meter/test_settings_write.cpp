@@ -396,8 +396,7 @@ private slots:
                 switched << *ack.newAddress;
         });
         in.billingDay = 1; // the controls moved on
-        QCOMPARE(FramesText(batch.frames()),
-                 kOpening + " | 23 04 09 25 | 09 02 | 03 04 22 02");
+        QCOMPARE(FramesText(batch.frames()), kOpening + " | 23 04 09 25 | 09 02 | 03 04 22 02");
         int checkedOnly = 0;
         for (const zr::link::Request& request : batch.requests) {
             if (!request.decoder) {
@@ -411,8 +410,8 @@ private slots:
         QCOMPARE(checkedOnly, 4);
         QCOMPARE(batch.requests[0].refreshesSnapshot, true);
         QCOMPARE(batch.requests[1].refreshesSnapshot, true);
-        QCOMPARE(logged, QStringList({"Расчетный день=25 Расчетный час=9",
-                                      "Адрес=34 Скорость=19200"}));
+        QCOMPARE(logged,
+                 QStringList({"Расчетный день=25 Расчетный час=9", "Адрес=34 Скорость=19200"}));
         QCOMPARE(switched, QList<int>{34});
     }
 };

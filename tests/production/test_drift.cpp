@@ -50,7 +50,8 @@ private slots:
         Drift drift;
         QCOMPARE(drift.Measure(kNow.addMSecs(meterAheadMs), kNow, last), taken);
         QCOMPARE(drift.count(), taken ? 1 : 0);
-        QVERIFY2(std::abs(drift.average() - average) < 1e-6, qPrintable(QString::number(drift.average())));
+        QVERIFY2(std::abs(drift.average() - average) < 1e-6,
+                 qPrintable(QString::number(drift.average())));
     }
 
     void averageOverMeasurementsUntilReset()

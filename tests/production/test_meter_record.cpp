@@ -90,7 +90,7 @@ RecordInput Read(int numberField)
     r.status = 0x20 + 1 + 8 + 48;
     r.ncorrect = 3;
     r.checkSum = 4660;
-    r.t = 1234.568; // as shown: 3 decimals
+    r.t = 1234.568;     // as shown: 3 decimals
     r.secPerDay = 2.46; // as shown: 2 decimals
     return r;
 }
@@ -125,8 +125,8 @@ QList<Case> Cases()
         r.numberField = 120034;
         cases.append({"nothing read since the reset", reset, 120034, std::nullopt, r});
     }
-    cases.append({"manual record: the snapshot only", ReadMeter(), 123456, std::nullopt,
-                  Read(123456)});
+    cases.append(
+        {"manual record: the snapshot only", ReadMeter(), 123456, std::nullopt, Read(123456)});
     cases.append({"after a batch with every item", ReadMeter(), 123456, EveryItem(), Written()});
     {
         meter::SettingsWriteInput none;

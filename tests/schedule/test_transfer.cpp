@@ -113,7 +113,7 @@ private slots:
         const QList<QByteArray> frames = batch.frames();
         QVERIFY(batch.ok());
         QCOMPARE(frames, HexList({"01 02", "11 02", "14 08 00 00 00 00 00 00", "27 02", "29 02",
-                                    "09 02", "07 03 03"}));
+                                  "09 02", "07 03 03"}));
     }
 
     void holidaysTransfersAndRecordsInOrder()
@@ -126,7 +126,7 @@ private slots:
         const QList<QByteArray> frames = batch.frames();
         QCOMPARE(frames.size(), 7 + 12 + 2 + 3);
         QCOMPARE(frames.mid(0, 7), HexList({"01 02", "11 02", "14 08 00 00 00 00 00 00", "27 02",
-                                              "29 02", "09 02", "07 03 C8"}));
+                                            "29 02", "09 02", "07 03 C8"}));
         QCOMPARE(frames.mid(7, 12),
                  HexList({"27 05 00 01 01", "27 05 01 02 01", "27 05 02 03 01", "27 05 03 04 01",
                           "27 05 04 05 01", "27 05 05 07 01", "27 05 06 23 02", "27 05 07 08 03",

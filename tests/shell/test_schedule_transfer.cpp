@@ -3,21 +3,23 @@
 // a schedule the meter cannot address refused before anything is sent.
 
 #include "link/meter_link.h"
+#include "meter/ui/about_page.h"
 #include "platform/serial_port.h"
 #include "schedule/ui/schedule_files.h"
 #include "schedule/ui/schedule_page.h"
 #include "shell/application.h"
+#include "shell/indicator_shape.h"
 #include "shell/main_window.h"
 #include "shell/protocol_page.h"
 #include "support.h"
-#include "shell/indicator_shape.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zr::schedule;
@@ -142,12 +144,17 @@ void TestScheduleTransfer::roundTripThroughMeter()
     model.EditDays();
     const int records = model.recordCount();
     QSignalSpy writeEnded(&Page(), &zr::schedule::SchedulePage::written);
+    // Unlike a settings write, the schedule's drain leaves the display alone.
+    bool shownWhenWritten = false;
+    connect(&Page(), &zr::schedule::SchedulePage::written, window_.get(),
+            [&] { shownWhenWritten = !window_->About()->EditVersion->text().isEmpty(); });
     window_->ActionWriteSched->trigger();
     QVERIFY(!window_->ActionWriteSched->isEnabled());
     QVERIFY(!model.pending());
     const Contents written(model);
     QCOMPARE(written.records.size(), records);
     QVERIFY(writeEnded.wait(60000));
+    QVERIFY(shownWhenWritten);
     // Green, as every drained write.
     QTRY_VERIFY(window_->Shape1->isVisible());
     QCOMPARE(window_->Shape1->Color(), QColor(0, 255, 0));

@@ -11,6 +11,7 @@
 #include "meter/ui/journal_page.h"
 #include "meter/ui/readings_page.h"
 #include "meter/ui/settings_page.h"
+#include "schedule/ui/schedule_page.h"
 #include "shell/application.h"
 #include "shell/indicator_shape.h"
 #include "shell/main_window.h"
@@ -20,6 +21,7 @@
 #include "support/child.h"
 #include "support/fake_port.h"
 #include "support/hex.h"
+#include "support/response.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -175,6 +177,8 @@ private slots:
     void faultsOnTheLine();
     void passwordEntryDuringSettingsWrite_data();
     void passwordEntryDuringSettingsWrite();
+    void scheduleWriteEnds_data();
+    void scheduleWriteEnds();
     void sixthTimeout_data();
     void sixthTimeout();
     void addressSearchFollowsSpinAddr();
@@ -464,6 +468,45 @@ void TestWiring::passwordEntryDuringSettingsWrite_data()
                              << "" << false;
 }
 
+void TestWiring::scheduleWriteEnds_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("drained") << true;
+    QTest::newRow("timed out") << false;
+}
+
+// The schedule page tells how its write ended; the link knows nothing of schedules.
+void TestWiring::scheduleWriteEnds()
+{
+    QFETCH(bool, answered);
+    TabRig r;
+    zr::schedule::SchedulePage page;
+    page.attach(r.link, r.device);
+    QStringList ends;
+    QObject::connect(&page, &zr::schedule::SchedulePage::written, [&] { ends << "written"; });
+    QObject::connect(&page, &zr::schedule::SchedulePage::writeFailed,
+                     [&](const QString& text) { ends << text; });
+    QObject::connect(&page, &zr::schedule::SchedulePage::operationLogged,
+                     [&](const QString& text) { ends << text; });
+    QVERIFY(page.ActionWriteSchedExecute());
+    QCOMPARE(r.link.queue().size(), 7);
+    if (!answered) {
+        r.answer("0105563412"); // the opening's number read, then silence
+        r.link.Timer1Timer();
+        r.link.TimerOutTimer();
+        QCOMPARE(ends, QStringList{"Во время записи тарифного расписания произошла ошибка. "
+                                   "Описание смотрите на закладке Протокол."});
+        return;
+    }
+    for (int i = 0; i < 7; ++i) {
+        const QByteArray head = r.link.currentRequest();
+        r.link.Timer1Timer();
+        r.port.deliver(QByteArray(1, '\0'));
+        r.port.deliver(zr::test::Ack(head.left(1)));
+    }
+    QCOMPARE(ends, QStringList({"Коэффициент лимита тарифного расписания=1", "written"}));
+}
+
 void TestWiring::passwordEntryDuringSettingsWrite()
 {
     QFETCH(QString, meterPassword);
@@ -488,8 +531,8 @@ void TestWiring::passwordEntryDuringSettingsWrite()
     bool quietWhenShown = false;
     d.catcher.onMessage = [&] {
         if (d.catcher.messages.last().caption != zr::shell::ProgramTitle())
-            quietWhenShown = d.link().queue().isEmpty() &&
-                             !d.link().findChild<QTimer*>("Timer1")->isActive();
+            quietWhenShown =
+                d.link().queue().isEmpty() && !d.link().findChild<QTimer*>("Timer1")->isActive();
     };
 
     // A settings batch: read number, read counters, password entry, write the indication.
@@ -500,6 +543,13 @@ void TestWiring::passwordEntryDuringSettingsWrite()
     auto* items = Child<QListWidget>(page, "CheckSetIndi");
     for (int item = 0; item < items->count(); ++item)
         items->item(item)->setCheckState(item == 0 ? Qt::Checked : Qt::Unchecked);
+    // The window handles the drain first: green, then the display forgets the meter.
+    bool resetWhenWritten = false;
+    QObject::connect(page, &zr::meter::SettingsPage::written, &d.window, [&] {
+        resetWhenWritten = d.window.Shape1->Color() == QColor(0, 255, 0) &&
+                           d.window.About()->EditVersion->text().isEmpty() &&
+                           d.window.Device()->factoryNumber() == 0;
+    });
     page->ActionSettingExecute();
     QCOMPARE(d.link().queue().size(), 5); // behind the idle request in flight
     QTRY_VERIFY_WITH_TIMEOUT(d.window.Shape1->isVisible(), 5000);
@@ -507,6 +557,7 @@ void TestWiring::passwordEntryDuringSettingsWrite()
     QCOMPARE(d.meter().indication, uint8_t(accepted ? 0x01 : 0x19));
     if (accepted) {
         QCOMPARE(d.window.Shape1->Color(), QColor(0, 255, 0));
+        QVERIFY(resetWhenWritten);
         QVERIFY(linkMessages().isEmpty());
         QVERIFY(!d.window.ActionFixDb->isEnabled());
         return;
