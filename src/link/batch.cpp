@@ -28,12 +28,6 @@ Batch& Batch::addSnapshotRead(const QByteArray& frame)
     return *this;
 }
 
-Batch& Batch::append(const Batch& other)
-{
-    requests += other.requests;
-    return *this;
-}
-
 QList<QByteArray> Batch::frames() const
 {
     QList<QByteArray> out;

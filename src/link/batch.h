@@ -48,7 +48,6 @@ struct Batch {
     Batch& add(const QByteArray& frame, Decoder decoder = {});
     Batch& addComposed(std::function<QByteArray()> compose, Decoder decoder = {});
     Batch& addSnapshotRead(const QByteArray& frame);
-    Batch& append(const Batch& other); // the other batch's requests only
     // The requests' frames without CRC (composed ones made now).
     QList<QByteArray> frames() const;
 };

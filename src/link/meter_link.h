@@ -29,7 +29,6 @@ class MeterLink : public QObject
 {
     Q_OBJECT
 public:
-    using Decoder = link::Decoder;
     using Clock = std::function<QTime()>;
 
     explicit MeterLink(Port& port, QObject* parent = nullptr);

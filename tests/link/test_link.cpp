@@ -627,9 +627,9 @@ private slots:
         });
         r.start();
         r.exchange();
-        Batch write = r.batch("write", {Hex("1408000000000000"), Hex("0503010203040506")});
-        write.requests.prepend(Batch().addSnapshotRead(Hex("1102")).requests.first());
-        write.requests.prepend(Batch().addSnapshotRead(Hex("0102")).requests.first());
+        Batch write = r.batch("write", {});
+        write.addSnapshotRead(Hex("0102")).addSnapshotRead(Hex("1102"));
+        write.add(Hex("1408000000000000")).add(Hex("0503010203040506"));
         r.link.Enqueue(write);
         r.exchange(); // idle step 0, in flight before the batch
         r.exchange(AppendCrc(Hex("0105563412")));
