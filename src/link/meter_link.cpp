@@ -80,9 +80,24 @@ bool MeterLink::RegisterDecoder(FunctionCode code, Decoder decoder)
 
 // --- Queue ---
 
-void MeterLink::Enqueue(const QByteArray& frameWithoutCrc, Decoder decoder)
+void MeterLink::Enqueue(Batch batch)
 {
-    queue_.append({AppendCrc(frameWithoutCrc), std::move(decoder)});
+    Q_ASSERT_X(batch.ok(), "MeterLink::Enqueue", "a refused batch");
+    if (!batch.ok())
+        return;
+    auto running = std::make_shared<Running>();
+    running->total = int(batch.requests.size());
+    QList<Request> requests = std::exchange(batch.requests, {});
+    running->batch = std::move(batch);
+    if (requests.isEmpty()) {
+        if (running->batch.drained)
+            running->batch.drained();
+        return;
+    }
+    for (Request& request : requests) {
+        const QByteArray frame = request.compose ? QByteArray() : AppendCrc(request.frame);
+        queue_.append({std::move(request), frame, running});
+    }
     CommandsChange();
 }
 
@@ -90,25 +105,57 @@ QList<QByteArray> MeterLink::queue() const
 {
     QList<QByteArray> frames;
     frames.reserve(queue_.size());
-    for (const Request& request : queue_)
-        frames.append(request.frame);
+    for (const Entry& entry : queue_)
+        frames.append(entry.request.compose ? AppendCrc(entry.request.compose()) : entry.frame);
     return frames;
 }
 
-void MeterLink::DropHead()
+// The head was answered: it leaves, and its batch advances (and drains after its last answer)
+// before the queue moves on, so a drained batch is reported before the idle cycle resumes.
+void MeterLink::DropAnswered()
 {
     if (queue_.isEmpty())
         return;
-    queue_.removeFirst();
+    const std::shared_ptr<Running> running = queue_.takeFirst().running;
+    if (running) {
+        ++running->done;
+        if (running->batch.progress)
+            running->batch.progress(running->done, running->total);
+        if (running->done == running->total && running->batch.drained)
+            running->batch.drained();
+    }
     CommandsChange();
 }
 
-void MeterLink::ClearQueue()
+QList<std::shared_ptr<MeterLink::Running>> MeterLink::TakeQueue()
+{
+    QList<std::shared_ptr<Running>> batches;
+    for (const Entry& entry : std::exchange(queue_, {})) {
+        if (entry.running && !batches.contains(entry.running))
+            batches.append(entry.running);
+    }
+    return batches;
+}
+
+void MeterLink::FailQueue(const QString& reason)
 {
     if (queue_.isEmpty())
         return;
-    queue_.clear();
-    emit queueDropped();
+    for (const std::shared_ptr<Running>& running : TakeQueue()) {
+        if (running->batch.failed)
+            running->batch.failed(reason);
+    }
+    CommandsChange();
+}
+
+void MeterLink::CancelQueue()
+{
+    if (queue_.isEmpty())
+        return;
+    for (const std::shared_ptr<Running>& running : TakeQueue()) {
+        if (running->batch.cancelled)
+            running->batch.cancelled();
+    }
     CommandsChange();
 }
 
@@ -118,12 +165,10 @@ void MeterLink::CommandsChange()
 {
     if (!queue_.isEmpty()) {
         if (!connected_) {
-            ClearQueue();
+            CancelQueue();
             return;
         }
-        const QByteArray& head = queue_.first().frame;
-        const uint8_t code = uint8_t(head[0]);
-        current_ = (code == EnterPassword || code == WritePassword) ? InsertPassword(head) : head;
+        current_ = OnLine(queue_.first());
         // Restarting a running send timer would only delay the exchange.
         if (!timer1_->isActive())
             timer1_->start();
@@ -131,29 +176,38 @@ void MeterLink::CommandsChange()
     }
     if (!connected_)
         return;
-    if (settingsWrite_) {
-        settingsWrite_ = false;
-        emit resultIndicator(true);
-        if (productionMode_)
-            emit settingsBatchDrained();
-        ResetDisplay();
-    }
-    if (scheduleWrite_) {
-        scheduleWrite_ = false;
-        emit resultIndicator(true);
-    }
     emit meterControlsEnabled(true);
-    idleReading_ = true;
-    const QByteArray request = IdleRequest(idleStep_, tariffText_);
+    const QByteArray request = IdleRequest(idleStep_, Tariff());
     idleStep_ = (idleStep_ + 1) % kIdleSteps;
-    Enqueue(request);
+    EnqueueIdle(request);
+}
+
+void MeterLink::EnqueueIdle(const QByteArray& frameWithoutCrc)
+{
+    queue_.append({{frameWithoutCrc, {}, {}, true}, AppendCrc(frameWithoutCrc), nullptr});
+    CommandsChange();
+}
+
+QString MeterLink::Tariff() const
+{
+    return values_ ? values_->currentTariffText() : QString();
+}
+
+// The frame as it goes on the line: composed now if it is made late, the password filled in.
+QByteArray MeterLink::OnLine(const Entry& entry) const
+{
+    const QByteArray frame =
+        entry.request.compose ? AppendCrc(entry.request.compose()) : entry.frame;
+    const uint8_t code = uint8_t(frame[0]);
+    return (code == EnterPassword || code == WritePassword) ? InsertPassword(frame) : frame;
 }
 
 QByteArray MeterLink::InsertPassword(const QByteArray& head) const
 {
     const QString& text = uint8_t(head[0]) == EnterPassword ? accessPassword_ : newPassword_;
-    return AppendCrc(head.left(2) +
-                     ScramblePassword(PasswordBytes(text), factoryNumber_, runningTime_));
+    const uint32_t number = values_ ? values_->factoryNumber() & 0xFFFFFF : 0;
+    const uint32_t running = values_ ? values_->runningSeconds() : 0;
+    return AppendCrc(head.left(2) + ScramblePassword(PasswordBytes(text), number, running));
 }
 
 void MeterLink::HandleResponse(const QByteArray& buffer)
@@ -161,22 +215,23 @@ void MeterLink::HandleResponse(const QByteArray& buffer)
     timeouts_ = 0;
     const Judgement judgement = ClassifyResponse(current_, buffer);
     if (judgement.kind == Judgement::Valid) {
-        const uint8_t code = uint8_t(current_[0]);
-        // The schedule checksum (function 8 with length 4) belongs to the idle cycle.
-        emit gaugeSchedVisible(
-            (code == ReadSchedule || code == ReadHolidays || code == ReadTransfers) &&
-            uint8_t(buffer[1]) != 4);
         timerOut_->stop();
-        emit gaugeJournalVisible(code == ReadYearJournal || code == ReadEventJournal ||
-                                 code == ReadHalfHours);
         // The head is still the request answered: decoders never enqueue and nothing else runs
         // in between.
-        if (!queue_.isEmpty() && queue_.first().decoder) {
-            queue_.first().decoder(buffer);
-        } else if (const auto decoder = decoders_.find(code); decoder != decoders_.end()) {
-            decoder->second(buffer);
+        if (queue_.isEmpty())
+            return;
+        const Request& request = queue_.first().request;
+        QString shortAnswer;
+        if (request.decoder) {
+            shortAnswer = request.decoder(buffer);
+        } else if (request.refreshesSnapshot) {
+            if (const auto decoder = decoders_.find(uint8_t(current_[0]));
+                decoder != decoders_.end())
+                shortAnswer = decoder->second(buffer);
         }
-        DropHead();
+        if (!shortAnswer.isEmpty())
+            LogMessage(shortAnswer);
+        DropAnswered();
         return;
     }
     if (judgement.kind == Judgement::Error) {
@@ -187,30 +242,16 @@ void MeterLink::HandleResponse(const QByteArray& buffer)
     }
     LogMessage(judgement.message);
     if (!queue_.isEmpty())
-        FailBatch();
+        FailBatch(judgement.message);
 }
 
-void MeterLink::FailBatch()
+void MeterLink::FailBatch(const QString& reason)
 {
     timerOut_->stop();
-    // The message boxes below run their own event loop: no exchange may start for a head that is
-    // about to be dropped. Emptying the queue starts the send timer again.
+    // A batch's failure may show a message box, which runs its own event loop: no exchange may
+    // start meanwhile. Emptying the queue starts the send timer again.
     timer1_->stop();
-    if (settingsWrite_) {
-        settingsWrite_ = false;
-        emit resultIndicator(false);
-        emit failureMessage(kErrorCaption, QStringLiteral("Во время записи установок произошла "
-                                                          "ошибка. Описание смотрите на закладке "
-                                                          "Протокол."));
-    }
-    if (scheduleWrite_) {
-        scheduleWrite_ = false;
-        emit resultIndicator(false);
-        emit failureMessage(kErrorCaption,
-                            QStringLiteral("Во время записи тарифного расписания произошла "
-                                           "ошибка. Описание смотрите на закладке Протокол."));
-    }
-    ClearQueue();
+    FailQueue(reason);
 }
 
 // --- Exchange ---
@@ -268,18 +309,19 @@ void MeterLink::TimerOutTimer()
     if (addressSearch_) {
         ChangeAddress(address_ == 255 ? 0 : address_ + 1);
         if (!queue_.isEmpty())
-            FailBatch();
+            FailBatch(QString());
         return;
     }
-    LogMessage(TimeoutLine(clock_()));
+    const QString line = TimeoutLine(clock_());
+    LogMessage(line);
     if (!queue_.isEmpty())
-        FailBatch();
+        FailBatch(line);
     emit actionFindAddressEnabled(true);
     if (++timeouts_ > 5) {
         emit actionSettingEnabled(false);
         emit actionFixDbEnabled(false);
         emit meterControlsEnabled(false);
-        if (productionMode_)
+        if (addressResetOnSilence_)
             ChangeAddress(0);
         ResetDisplay();
     }
@@ -305,8 +347,6 @@ bool MeterLink::ActionConnectExecute(const QString& portText)
     portText_ = portText;
     emit connectionChanged(true);
     ResetDisplay();
-    settingsWrite_ = false;
-    scheduleWrite_ = false;
     // Silence on an earlier connection says nothing about this one: without this, the first
     // time-out after reconnecting would already count as the sixth.
     timeouts_ = 0;
@@ -320,9 +360,9 @@ void MeterLink::TimerStartTimer()
     exchangeCount_ = 0;
     emit trafficCleared();
     idleStep_ = 0;
-    ClearQueue();
-    // The session opens with the version read, the idle cycle's first step.
-    Enqueue(IdleRequest(0, tariffText_));
+    CancelQueue();
+    // The session opens with the version read; the cycle then starts over at its first step.
+    EnqueueIdle(IdleRequest(0, Tariff()));
 }
 
 bool MeterLink::ActionDisconnectExecute(const QString& portText)
@@ -356,20 +396,16 @@ void MeterLink::EndConnection()
     timer1_->stop();
     timerOut_->stop();
     timerStart_->stop();
-    // A write batch cut short here neither succeeded nor failed on the meter's word: drop its
-    // marks and leave the connected state first, so the emptied queue is not taken for a drained
-    // batch (no green indicator, no production record, no idle request left behind).
-    settingsWrite_ = false;
-    scheduleWrite_ = false;
+    // A batch cut short here neither succeeded nor failed on the meter's word: it is cancelled,
+    // after the connected state is left, so no idle request is left behind.
     addressSearch_ = false;
     connected_ = false;
-    ClearQueue();
+    CancelQueue();
     emit meterControlsEnabled(false);
     emit actionSettingEnabled(false);
     emit actionFixDbEnabled(false);
     emit connectionChanged(false);
     emit actionFindAddressEnabled(false);
-    emit gaugeJournalVisible(false);
 }
 
 void MeterLink::ActionFindAddressExecute()
@@ -382,7 +418,6 @@ void MeterLink::ActionFindAddressExecute()
 
 void MeterLink::ResetDisplay()
 {
-    factoryNumber_ = 0;
     emit displayResetRequested();
 }
 

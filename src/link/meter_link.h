@@ -3,9 +3,12 @@
 // time-out, the idle poll cycle, the password insertion and the connection's life. Everything runs
 // on the UI thread, driven by the port's notifications and the timers Timer1, TimerOut and
 // TimerStart; nothing here waits. The window owns the port and the widgets; the link talks to it
-// through setters and signals only.
+// through setters and signals only. It runs batches without knowing what they are for: their
+// decoders and their drain, failure and progress callbacks carry the meaning.
 
+#include "link/batch.h"
 #include "link/function_code.h"
+#include "link/meter_values.h"
 #include "link/port.h"
 
 #include <QByteArray>
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace zr::link
 {
@@ -25,7 +29,6 @@ class MeterLink : public QObject
 {
     Q_OBJECT
 public:
-    using Decoder = std::function<void(const QByteArray& response)>;
     using Clock = std::function<QTime()>;
 
     explicit MeterLink(Port& port, QObject* parent = nullptr);
@@ -41,40 +44,31 @@ public:
     void setTimeout(int msec);                        // SpinTimer
     void setTrafficLog(bool on) { trafficLog_ = on; } // CheckBox_Terminal
     void setMasterMode(bool on) { masterMode_ = on; }
-    void setProductionMode(bool on) { productionMode_ = on; }
+    // After the sixth time-out in a row the address goes back to 0 (the production line, where a
+    // new meter answers at 0).
+    void setAddressResetOnSilence(bool on) { addressResetOnSilence_ = on; }
     void setAccessPassword(const QString& text) { accessPassword_ = text; } // LabeledPass2
     void setNewPassword(const QString& text) { newPassword_ = text; }       // LabeledPass1
-    void setCurrentTariffText(const QString& text) { tariffText_ = text; }  // EditTariff
-    // Set by the decoders of functions 1 and 17; the display reset sets the number back to 0.
-    void setFactoryNumber(uint32_t number) { factoryNumber_ = number & 0xFFFFFF; }
-    uint32_t factoryNumber() const { return factoryNumber_; }
-    void setRunningTime(uint32_t seconds) { runningTime_ = seconds; }
-    uint32_t runningTime() const { return runningTime_; }
-    // Write actions set their mark before they enqueue their batch.
-    void setSettingsWriteMark() { settingsWrite_ = true; }
-    void setScheduleWriteMark() { scheduleWrite_ = true; }
-    bool settingsWriteMark() const { return settingsWrite_; }
-    bool scheduleWriteMark() const { return scheduleWrite_; }
-    // Set whenever the queue drains; the readings page clears it when the user asks for readings.
-    bool idleReading() const { return idleReading_; }
-    void clearIdleReading() { idleReading_ = false; }
+    // The meter's snapshot: password keys and current tariff, read when a request reaches the
+    // line. Null: all zero and empty.
+    void setMeterValues(const MeterValues* values) { values_ = values; }
     // A line of its own in the traffic log, when the log is on: failure messages, and the
     // decoders' word on responses too short for their layout.
     void LogMessage(const QString& line);
     // Tests pin the time written into the traffic log.
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
-    // A valid response goes to the decoder that came with its request or, without one, to the
-    // decoder registered for its code; after that the link drops the head itself. Decoders never
-    // enqueue. Codes without a decoder only drop the head. One decoder per code: a second one
-    // for a taken code is refused (an assertion in debug builds), so a collision shows at once.
+    // The decoders of the idle cycle's answers (and of a batch's snapshot reads), one per code. A
+    // second one for a taken code is refused (an assertion in debug builds), so a collision shows
+    // at once.
     bool RegisterDecoder(FunctionCode code, Decoder decoder);
 
     // --- The queue ---
-    // `decoder`, when given, decodes this request's answer in place of the code's table entry:
-    // a feature that owns a batch decodes its own answers.
-    void Enqueue(const QByteArray& frameWithoutCrc, Decoder decoder = {});
-    void DropHead();
+    // A valid answer goes to its request's decoder (or, for a snapshot read, to the code's table
+    // entry); a text it returns goes to the traffic log. Then the link drops the head itself and
+    // reports the batch's progress, and its drain after its last answer. Decoders never enqueue.
+    // A refused batch must not be queued.
+    void Enqueue(Batch batch);
     // The queued frames, head first, with their CRC.
     QList<QByteArray> queue() const;
     QByteArray currentRequest() const { return current_; }
@@ -109,30 +103,42 @@ signals:
     void actionFindAddressEnabled(bool on);
     // The window switches ActionConnect/ActionDisconnect, ComboPort, ComboBaud and their menus.
     void connectionChanged(bool connected);
-    // Run ResetMeterData; the link has already forgotten the factory number.
+    // Run ResetMeterData: a new session, or the sixth time-out in a row.
     void displayResetRequested();
-    void resultIndicator(bool success);
-    // Task-modal message box with the error icon; shown before the queue is emptied.
+    // The port could not be opened or closed, or was lost: task-modal message box with the error
+    // icon.
     void failureMessage(const QString& caption, const QString& text);
-    void gaugeSchedVisible(bool visible);
-    void gaugeJournalVisible(bool visible);
-    // The rest of a batch was dropped (a failed request, a lost connection): a feature that
-    // collects a batch's answers takes what it has.
-    void queueDropped();
-    // Production mode only: a settings batch has drained; record the programmed meter.
-    void settingsBatchDrained();
-    // The search stepped the address, or the sixth time-out in production mode reset it.
+    // The search stepped the address, or the sixth time-out reset it (setAddressResetOnSilence).
     void addressChanged(int address);
     // Each tick of the send timer: the window moves the grid selections out of sight.
     void sendTick();
 
 private:
-    void ClearQueue();
+    // A batch in the queue: its callbacks and how far it has come.
+    struct Running {
+        Batch batch; // its requests are in the queue, not here
+        int total = 0;
+        int done = 0;
+    };
+    struct Entry {
+        Request request;
+        QByteArray frame;                 // with CRC, unless composed when it reaches the head
+        std::shared_ptr<Running> running; // null: the idle cycle's request
+    };
+    // Empties the queue; each batch in it learns why (failed with the reason, or cancelled).
+    void FailQueue(const QString& reason);
+    void CancelQueue();
+    QList<std::shared_ptr<Running>> TakeQueue();
+    QByteArray OnLine(const Entry& entry) const;
+    void DropAnswered();
+    // The idle cycle's requests answer into the decoder table and belong to no batch.
+    void EnqueueIdle(const QByteArray& frameWithoutCrc);
+    QString Tariff() const;
     void EndConnection();
     void ConnectLoss();
     void CommandsChange();
     void HandleResponse(const QByteArray& buffer);
-    void FailBatch();
+    void FailBatch(const QString& reason);
     QByteArray InsertPassword(const QByteArray& head) const;
     void ResetDisplay();
     void ChangeAddress(int address);
@@ -146,11 +152,7 @@ private:
     Clock clock_;
     std::map<uint8_t, Decoder> decoders_;
 
-    struct Request {
-        QByteArray frame; // with CRC
-        Decoder decoder;
-    };
-    QList<Request> queue_;
+    QList<Entry> queue_;
     QByteArray current_;
     QByteArray received_;
 
@@ -158,18 +160,13 @@ private:
     int address_ = 0;
     bool trafficLog_ = false;
     bool masterMode_ = false;
-    bool productionMode_ = false;
+    bool addressResetOnSilence_ = false;
     QString accessPassword_;
     QString newPassword_;
-    QString tariffText_;
-    uint32_t factoryNumber_ = 0;
-    uint32_t runningTime_ = 0;
+    const MeterValues* values_ = nullptr;
 
     bool connected_ = false;
     bool addressSearch_ = false;
-    bool settingsWrite_ = false;
-    bool scheduleWrite_ = false;
-    bool idleReading_ = false;
     unsigned idleStep_ = 0;
     int exchangeCount_ = 0;
     int timeouts_ = 0;

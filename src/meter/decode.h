@@ -1,9 +1,12 @@
 #pragma once
 // The common shape of the response decoders.
 
+#include "link/batch.h"
 #include "meter/encodings.h"
 
 #include <QByteArray>
+#include <functional>
+#include <type_traits>
 
 namespace zr::meter
 {
@@ -20,6 +23,22 @@ template <typename Result, typename Read> Result Decode(const QByteArray& frame,
         result.error = reader.error();
     }
     return result;
+}
+
+// The decoder of a batch's request: decodes with `decode` and hands a complete result to `take`;
+// a short answer's text goes back to the link, which logs it.
+template <typename DecodeFn, typename Take> link::Decoder Taking(DecodeFn decode, Take take)
+{
+    using Result = std::invoke_result_t<DecodeFn, const QByteArray&>;
+    std::function<void(const Result&)> taker = std::move(take);
+    return [decode = std::move(decode), taker = std::move(taker)](const QByteArray& frame) {
+        const Result result = decode(frame);
+        if (!result.ok())
+            return result.error;
+        if (taker)
+            taker(result);
+        return QString();
+    };
 }
 
 } // namespace zr::meter

@@ -185,20 +185,45 @@ QStringList DdmRowCaptions()
 
 void MeterState::apply(const VersionInfo& info)
 {
-    if (info.ok())
-        deviceType = info.deviceType;
+    if (!info.ok())
+        return;
+    deviceType = info.deviceType;
+    version = info;
 }
 
 void MeterState::apply(const FactoryNumberInfo& info)
 {
-    if (info.ok())
-        factoryNumber = info.number;
+    if (!info.ok())
+        return;
+    factoryNumber = info.number;
+    number = info;
 }
 
 void MeterState::apply(const ClockInfo& info)
 {
+    if (!info.ok())
+        return;
+    timerFlags = info.timerFlags;
+    clock = info;
+    drift.reset();
+}
+
+void MeterState::apply(const ScheduleChecksumInfo& info)
+{
+    if (info.ok() && info.present)
+        checksum = info;
+}
+
+void MeterState::apply(const TariffReadingInfo& info)
+{
     if (info.ok())
-        timerFlags = info.timerFlags;
+        reading = info;
+}
+
+void MeterState::apply(const IndicationInfo& info)
+{
+    if (info.ok())
+        indication = info;
 }
 
 void MeterState::apply(const DdmStatusInfo& info)
@@ -211,8 +236,10 @@ void MeterState::apply(const DdmStatusInfo& info)
 
 void MeterState::apply(const RunningTimeInfo& info)
 {
-    if (info.ok())
-        runningSeconds = info.runningSeconds;
+    if (!info.ok())
+        return;
+    runningSeconds = info.runningSeconds;
+    runningTime = info;
 }
 
 void MeterState::reset()

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace zr::meter
 {
@@ -140,22 +141,40 @@ QStringList DdmPhaseCaptions();
 QStringList DdmRowCaptions();
 enum DdmRow { DdmRowNumber = 1, DdmRowMode, DdmRowStatus, DdmRowSession };
 
-// Decoded values kept for the link (password insertion) and the production records. apply()
-// ignores results that carry an error.
+// The meter's snapshot: the decoded values the link (password insertion, idle reading), the pages,
+// the titles and the production records read. apply() ignores results that carry an error.
 struct MeterState {
     int deviceType = 0;
     uint32_t factoryNumber = 0;
-    uint32_t runningSeconds = 0;
+    uint32_t runningSeconds = 0; // kept by a display reset: the scrambling needs it
     uint8_t timerFlags = 0;
     std::array<uint8_t, 3> ddmStatus{};
+    // The latest answers since the last display reset; empty before.
+    std::optional<VersionInfo> version;
+    std::optional<FactoryNumberInfo> number;
+    std::optional<ClockInfo> clock;
+    std::optional<RunningTimeInfo> runningTime;
+    std::optional<ScheduleChecksumInfo> checksum; // the checksum form only
+    std::optional<TariffReadingInfo> reading;     // the idle cycle's current-tariff reading
+    std::optional<IndicationInfo> indication;
+    // The clock's drift in seconds per day, averaged over this meter's measurements (production
+    // line only); emptied by each clock answer until the next measurement.
+    std::optional<double> drift;
 
     void apply(const VersionInfo& info);
     void apply(const FactoryNumberInfo& info);
     void apply(const ClockInfo& info);
     void apply(const DdmStatusInfo& info);
     void apply(const RunningTimeInfo& info);
+    void apply(const ScheduleChecksumInfo& info);
+    void apply(const TariffReadingInfo& info);
+    void apply(const IndicationInfo& info);
     // Display reset: forgets everything but the running-time counter.
     void reset();
+    // "0" or six digits once the number has been read, empty before (EditNumber).
+    QString factoryNumberText() const { return number ? number->text : QString(); }
+    // The current tariff's number once the clock has been read, empty before (EditTariff).
+    QString currentTariffText() const { return clock ? clock->tariffText : QString(); }
 };
 
 } // namespace zr::meter

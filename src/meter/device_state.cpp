@@ -3,107 +3,93 @@
 #include "link/function_code.h"
 #include "link/meter_link.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace zr::meter
 {
 
 using namespace zr::link;
 
+namespace
+{
+
+// Whether the snapshot keeps a result of this kind (the others are only shown).
+template <typename Result, typename = void> struct Kept : std::false_type {
+};
+template <typename Result>
+struct Kept<Result,
+            std::void_t<decltype(std::declval<MeterState&>().apply(std::declval<const Result&>()))>>
+    : std::true_type {
+};
+
+} // namespace
+
 DeviceState::DeviceState(QObject* parent) : QObject(parent) {}
 
 void DeviceState::attach(MeterLink& link)
 {
-    Q_ASSERT(!link_);
-    link_ = &link;
+    Q_ASSERT(!attached_);
+    attached_ = true;
+    link.setMeterValues(this);
     const auto on = [&link](FunctionCode code, auto handler) {
         link.RegisterDecoder(code, std::move(handler));
     };
     on(ReadVersion,
-       [this](const QByteArray& f) { Take(DecodeVersion(f), &DeviceState::versionRead); });
+       [this](const QByteArray& f) { return Take(DecodeVersion(f), &DeviceState::versionRead); });
     on(ReadNumber, [this](const QByteArray& f) {
-        Take(DecodeFactoryNumber(f), &DeviceState::factoryNumberRead);
+        return Take(DecodeFactoryNumber(f), &DeviceState::factoryNumberRead);
     });
-    on(ReadClock, [this](const QByteArray& f) { Take(DecodeClock(f), &DeviceState::clockRead); });
+    on(ReadClock,
+       [this](const QByteArray& f) { return Take(DecodeClock(f), &DeviceState::clockRead); });
     on(ReadSchedule, [this](const QByteArray& f) {
         const ScheduleChecksumInfo info = DecodeScheduleChecksum(f);
-        if (info.present)
-            Take(info, &DeviceState::scheduleChecksumRead);
+        return info.present ? Take(info, &DeviceState::scheduleChecksumRead) : QString();
     });
-    on(ReadPower, [this](const QByteArray& f) { Take(DecodePower(f), &DeviceState::powerRead); });
-    on(ReadIndication,
-       [this](const QByteArray& f) { Take(DecodeIndication(f), &DeviceState::indicationRead); });
+    on(ReadPower,
+       [this](const QByteArray& f) { return Take(DecodePower(f), &DeviceState::powerRead); });
+    on(ReadIndication, [this](const QByteArray& f) {
+        return Take(DecodeIndication(f), &DeviceState::indicationRead);
+    });
     on(ReadReading, [this](const QByteArray& f) {
-        // Outside the idle cycle a reading without a decoder of its own belongs to no one.
-        if (link_->idleReading())
-            Take(DecodeIdleReading(f), &DeviceState::idleReadingRead);
+        return Take(DecodeIdleReading(f), &DeviceState::idleReadingRead);
     });
-    on(ReadDdmStatus,
-       [this](const QByteArray& f) { Take(DecodeDdmStatus(f), &DeviceState::ddmStatusRead); });
-    on(ReadCounters,
-       [this](const QByteArray& f) { Take(DecodeRunningTime(f), &DeviceState::runningTimeRead); });
-    on(ReadIntegrationTime,
-       [this](const QByteArray& f) { Take(DecodeIntegration(f), &DeviceState::integrationRead); });
+    on(ReadDdmStatus, [this](const QByteArray& f) {
+        return Take(DecodeDdmStatus(f), &DeviceState::ddmStatusRead);
+    });
+    on(ReadCounters, [this](const QByteArray& f) {
+        return Take(DecodeRunningTime(f), &DeviceState::runningTimeRead);
+    });
+    on(ReadIntegrationTime, [this](const QByteArray& f) {
+        return Take(DecodeIntegration(f), &DeviceState::integrationRead);
+    });
     on(ReadBillingDay,
-       [this](const QByteArray& f) { Take(DecodeBilling(f), &DeviceState::billingRead); });
-    on(ReadDdmNumbers,
-       [this](const QByteArray& f) { Take(DecodeDdmNumbers(f), &DeviceState::ddmNumbersRead); });
+       [this](const QByteArray& f) { return Take(DecodeBilling(f), &DeviceState::billingRead); });
+    on(ReadDdmNumbers, [this](const QByteArray& f) {
+        return Take(DecodeDdmNumbers(f), &DeviceState::ddmNumbersRead);
+    });
 }
 
 template <typename Result>
-void DeviceState::Take(const Result& result, void (DeviceState::*report)(const Result&))
+QString DeviceState::Take(const Result& result, void (DeviceState::*report)(const Result&))
 {
-    if (!result.ok()) {
-        link_->LogMessage(result.error);
-        return;
-    }
-    Keep(result);
+    if (!result.ok())
+        return result.error;
+    if constexpr (Kept<Result>::value)
+        values_.apply(result);
     emit(this->*report)(result);
+    return QString();
 }
 
-void DeviceState::Keep(const VersionInfo& info)
+void DeviceState::setDrift(double secondsPerDay)
 {
-    values_.apply(info);
-    emit changed();
-}
-
-void DeviceState::Keep(const DdmStatusInfo& info)
-{
-    values_.apply(info);
-    emit changed();
-}
-
-void DeviceState::Keep(const FactoryNumberInfo& info)
-{
-    values_.apply(info);
-    numberText_ = info.text;
-    link_->setFactoryNumber(info.number);
-    emit changed();
-}
-
-void DeviceState::Keep(const ClockInfo& info)
-{
-    values_.apply(info);
-    tariffText_ = info.tariffText;
-    link_->setCurrentTariffText(tariffText_);
-    emit changed();
-}
-
-void DeviceState::Keep(const RunningTimeInfo& info)
-{
-    values_.apply(info);
-    link_->setRunningTime(info.runningSeconds);
-    emit changed();
+    values_.drift = secondsPerDay;
+    emit driftMeasured(secondsPerDay);
 }
 
 void DeviceState::reset()
 {
     values_.reset();
-    tariffText_.clear();
-    numberText_.clear();
-    if (link_) {
-        link_->setFactoryNumber(0);
-        link_->setCurrentTariffText(tariffText_);
-    }
-    emit changed();
 }
 
 } // namespace zr::meter

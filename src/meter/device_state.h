@@ -1,9 +1,10 @@
 #pragma once
-// The meter's identity and state as the idle poll cycle reports them. Owns the kept values every
-// feature reads (password scrambling, production records, drift measurement), registers the
-// decoders of the idle cycle's answers with the link and feeds the link the factory number, the
-// running time and the current tariff. Pages only show what it reports.
+// The meter's snapshot as the idle poll cycle and the write openings report it. Keeps every value
+// the link (password keys, current tariff), the pages, the titles and the production records
+// read, registers the decoders of the idle cycle's answers with the link and reports each decoded
+// answer. Pages only show what it holds.
 
+#include "link/meter_values.h"
 #include "meter/device_info.h"
 
 #include <QObject>
@@ -19,26 +20,30 @@ class MeterLink;
 namespace zr::meter
 {
 
-class DeviceState : public QObject
+class DeviceState : public QObject, public link::MeterValues
 {
     Q_OBJECT
 public:
     explicit DeviceState(QObject* parent = nullptr);
 
-    // Registers the decoders of functions 0, 1, 4, 8 (checksum form), 12, 13, 15 (idle form),
-    // 16, 17, 30, 34 and 44. Once, for one link.
+    // Registers the decoders of functions 0, 1, 4, 8 (checksum form), 12, 13, 15, 16, 17, 30, 34
+    // and 44, and becomes the link's source of the password keys and the current tariff. Once,
+    // for one link.
     void attach(link::MeterLink& link);
 
     const MeterState& values() const { return values_; }
     int deviceType() const { return values_.deviceType; }
-    uint32_t factoryNumber() const { return values_.factoryNumber; }
-    uint32_t runningSeconds() const { return values_.runningSeconds; }
+    uint32_t factoryNumber() const override { return values_.factoryNumber; }
+    uint32_t runningSeconds() const override { return values_.runningSeconds; }
     uint8_t timerFlags() const { return values_.timerFlags; }
     std::array<uint8_t, 3> ddmStatus() const { return values_.ddmStatus; }
     // EditTariff's text: the current tariff's number, empty until the clock has been read.
-    QString currentTariffText() const { return tariffText_; }
+    QString currentTariffText() const override { return values_.currentTariffText(); }
     // EditNumber's text: "0" or six digits once the number has been read, empty before.
-    QString factoryNumberText() const { return numberText_; }
+    QString factoryNumberText() const { return values_.factoryNumberText(); }
+
+    // The production line's measurement of the clock's drift (seconds per day, averaged).
+    void setDrift(double secondsPerDay);
 
     // Display reset: forgets the values (the running-time counter excepted); the link scrambles
     // with factory number 0 until the meter reports its own.
@@ -59,25 +64,15 @@ signals:
     void billingRead(const BillingInfo& info);
     void ddmNumbersRead(const DdmNumbersInfo& info);
     void scheduleChecksumRead(const ScheduleChecksumInfo& info);
-    // The kept values or the current tariff changed (after a decoded answer or a reset).
-    void changed();
+    void driftMeasured(double secondsPerDay);
 
 private:
-    // Logs a short response's error; otherwise keeps what the result carries and reports it.
+    // Keeps a complete result and reports it; a short response's text goes back to the link.
     template <typename Result>
-    void Take(const Result& result, void (DeviceState::*report)(const Result&));
-    void Keep(const VersionInfo& info);
-    void Keep(const FactoryNumberInfo& info);
-    void Keep(const ClockInfo& info);
-    void Keep(const DdmStatusInfo& info);
-    void Keep(const RunningTimeInfo& info);
-    // Answers that are only shown.
-    template <typename Result> void Keep(const Result&) {}
+    QString Take(const Result& result, void (DeviceState::*report)(const Result&));
 
-    link::MeterLink* link_ = nullptr;
+    bool attached_ = false;
     MeterState values_;
-    QString tariffText_;
-    QString numberText_;
 };
 
 } // namespace zr::meter

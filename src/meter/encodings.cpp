@@ -254,7 +254,13 @@ QString FormatHalfHourPower(uint32_t count, const QLocale& locale)
 
 QString FormatDrift(double seconds, const QLocale& locale)
 {
-    return FormatFixed(seconds, 2, 5, locale);
+    // Five significant digits at most: beyond that the value is written in exponent form.
+    if (std::fabs(seconds) >= 99999.5)
+        return locale.toString(seconds, 'E', 4);
+    const int whole =
+        std::fabs(seconds) < 1 ? 1 : int(std::floor(std::log10(std::fabs(seconds)))) + 1;
+    const double scale = std::pow(10.0, std::min(2, 5 - whole));
+    return locale.toString(std::round(seconds * scale) / scale, 'f', 2);
 }
 
 std::optional<double> ParseFixed(const QString& text, const QLocale& locale)

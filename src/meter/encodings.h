@@ -97,8 +97,9 @@ QString FormatFixed(double value, int decimals, int maxDigits, const QLocale& lo
 // The display forms of the meter's quantities.
 QString FormatReading(double value, const QLocale& locale = QLocale()); // 3 decimals, 8 digits
 QString FormatHalfHourPower(uint32_t count,
-                            const QLocale& locale = QLocale());         // count/2000 kW, 12 digits
-QString FormatDrift(double seconds, const QLocale& locale = QLocale()); // 2 decimals, 5 digits
+                            const QLocale& locale = QLocale()); // count/2000 kW, 12 digits
+// EditDelta: 2 decimals, 5 significant digits at most, exponent form from 99999.5 on.
+QString FormatDrift(double seconds, const QLocale& locale = QLocale());
 // Reads a text made by FormatFixed with the same locale back; empty when it is not a number.
 std::optional<double> ParseFixed(const QString& text, const QLocale& locale = QLocale());
 

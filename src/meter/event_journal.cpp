@@ -8,14 +8,16 @@
 namespace zr::meter
 {
 
-QList<QByteArray> EventJournalBatch()
+link::Batch EventJournalBatch(const std::function<void(const EventRecord&)>& take)
 {
-    QList<QByteArray> batch;
-    batch.reserve(kEventRecords);
+    link::Batch batch;
+    batch.requests.reserve(kEventRecords);
+    const link::Decoder decoder =
+        Taking([](const QByteArray& f) { return DecodeEventRecord(f); }, take);
     for (int i = 0; i < kEventRecords; ++i) {
         QByteArray index;
         AppendU16(index, uint32_t(i));
-        batch.append(Request(link::ReadEventJournal, index));
+        batch.add(Request(link::ReadEventJournal, index), decoder);
     }
     return batch;
 }

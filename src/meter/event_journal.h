@@ -1,6 +1,7 @@
 #pragma once
 // The event journal: up to 1600 records, read one by one (function 19), listed by record number.
 
+#include "link/batch.h"
 #include "meter/device_info.h"
 
 #include <QByteArray>
@@ -10,14 +11,16 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 namespace zr::meter
 {
 
 constexpr int kEventRecords = 1600;
 
-// Function 19 for the record indexes 0 to 1599, in increasing order.
-QList<QByteArray> EventJournalBatch();
+struct EventRecord;
+// Function 19 for the record indexes 0 to 1599, in increasing order, each answer to `take`.
+link::Batch EventJournalBatch(const std::function<void(const EventRecord&)>& take = {});
 
 // ListDiary's columns.
 enum EventColumn {

@@ -21,18 +21,23 @@ qint64 FirstInSlot(qint64 h0, qint64 slot)
 
 } // namespace
 
-HalfHourRead HalfHourBatch(const QDate& day, const QLocale& locale)
+HalfHourRead HalfHourBatch(const QDate& day, const std::function<void(const HalfHourItem&)>& take,
+                           const QLocale& locale)
 {
     HalfHourRead read;
     if (!day.isValid() || day < QDate(2000, 1, 1)) {
-        read.error = QStringLiteral("Получасовки хранятся только с 01.01.2000");
+        read.batch =
+            link::Batch::Refused(QStringLiteral("Получасовки хранятся только с 01.01.2000"));
         return read;
     }
     read.h0 = FirstHalfHour(day);
+    const qint64 h0 = read.h0;
+    const link::Decoder decoder =
+        Taking([h0, locale](const QByteArray& f) { return DecodeHalfHour(f, h0, locale); }, take);
     for (int i = 0; i < kHalfHoursPerDay; ++i) {
         QByteArray slot;
         AppendU16(slot, HalfHourSlot(read.h0 + i));
-        read.requests.append(Request(link::ReadHalfHours, slot));
+        read.batch.add(Request(link::ReadHalfHours, slot), decoder);
     }
     read.title = FormatDate(day, locale);
     return read;

@@ -2,6 +2,7 @@
 // The half-hour power profile of one day (function 42): the 48 requests, the interval each
 // answer stands for, and the data of the list ListHalf and the chart ChartHalf.
 
+#include "link/batch.h"
 #include "meter/device_info.h"
 
 #include <QByteArray>
@@ -11,22 +12,24 @@
 #include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace zr::meter
 {
 
 constexpr int kHalfHoursPerDay = 48;
 
-// The read of one day. A day before 2000-01-01 has no half-hour number: the read is refused
-// with `error` and carries no requests.
+struct HalfHourItem;
+// The read of one day. A day before 2000-01-01 has no half-hour number: the batch is refused.
 struct HalfHourRead {
-    QString error;
-    qint64 h0 = 0;              // the day's first half-hour number
-    QList<QByteArray> requests; // function 42 for the slots of h0 .. h0 + 47
-    QString title;              // the chart's title: the day in the short date format
-    bool ok() const { return error.isEmpty(); }
+    qint64 h0 = 0;     // the day's first half-hour number
+    link::Batch batch; // function 42 for the slots of h0 .. h0 + 47, each answer to `take`
+    QString title;     // the chart's title: the day in the short date format
+    bool ok() const { return batch.ok(); }
 };
-HalfHourRead HalfHourBatch(const QDate& day, const QLocale& locale = QLocale());
+HalfHourRead HalfHourBatch(const QDate& day,
+                           const std::function<void(const HalfHourItem&)>& take = {},
+                           const QLocale& locale = QLocale());
 
 // One answer: one item of ListHalf and one bar of ChartHalf.
 struct HalfHourItem : DecodeResult {

@@ -15,6 +15,7 @@ namespace
 {
 
 using namespace zr::link;
+using link::Batch;
 
 constexpr uint32_t kMaxRepeaterNumber = 16777215;
 
@@ -23,18 +24,18 @@ bool IsByte(int value)
     return value >= 0 && value <= 255;
 }
 
-std::optional<RequestBatch> RouteRefusal(int route)
+std::optional<Batch> RouteRefusal(int route)
 {
     if (route < 0 || route >= kPlcRoutes)
-        return RequestBatch::Refused(QStringLiteral("Номер маршрута должен быть от 0 до 3."));
+        return Batch::Refused(QStringLiteral("Номер маршрута должен быть от 0 до 3."));
     return std::nullopt;
 }
 
-RequestBatch WithOpening(QByteArray request)
+Batch WithOpening(QByteArray request, const OperationLogged& logged, const QString& event)
 {
-    QList<QByteArray> frames = WriteBatchOpening();
-    frames.append(std::move(request));
-    return {frames, {}};
+    Batch batch = WriteBatchOpening();
+    batch.add(request, LogsOnAcknowledged(logged, event));
+    return batch;
 }
 
 std::optional<uint32_t> RepeaterNumber(const QString& text)
@@ -73,35 +74,37 @@ PlcRouteInfo DecodePlcRoute(const QByteArray& frame)
     });
 }
 
-RequestBatch BuildPlcAddressWrite(int group, int address)
+Batch BuildPlcAddressWrite(int group, int address, const OperationLogged& logged)
 {
     if (!IsByte(group) || !IsByte(address))
-        return RequestBatch::Refused(
-            QStringLiteral("Plc-группа и Plc-адрес должны быть от 0 до 255."));
-    return WithOpening(Request(WritePlcAddress, QByteArray(1, char(group)) + char(address)));
+        return Batch::Refused(QStringLiteral("Plc-группа и Plc-адрес должны быть от 0 до 255."));
+    return WithOpening(Request(WritePlcAddress, QByteArray(1, char(group)) + char(address)), logged,
+                       PlcAddressLogText(group, address));
 }
 
-RequestBatch BuildRouteWrite(int route, int repeaterAddress, const QString& numberText)
+Batch BuildRouteWrite(int route, int repeaterAddress, const QString& numberText,
+                      const OperationLogged& logged)
 {
     if (auto refused = RouteRefusal(route))
         return *refused;
     if (!IsByte(repeaterAddress))
-        return RequestBatch::Refused(
-            QStringLiteral("Адрес ретранслятора должен быть от 0 до 255."));
+        return Batch::Refused(QStringLiteral("Адрес ретранслятора должен быть от 0 до 255."));
     const std::optional<uint32_t> number = RepeaterNumber(numberText);
     if (!number)
-        return RequestBatch::Refused(QStringLiteral("Номер для записи должен быть целым числом "
-                                                    "от 0 до 16777215."));
+        return Batch::Refused(QStringLiteral("Номер для записи должен быть целым числом "
+                                             "от 0 до 16777215."));
     QByteArray payload = QByteArray(1, char(route)) + char(repeaterAddress);
     AppendU24(payload, *number);
-    return WithOpening(Request(WriteRoute, payload));
+    return WithOpening(Request(WriteRoute, payload), logged,
+                       RouteWriteLogText(route, repeaterAddress, numberText));
 }
 
-RequestBatch BuildRouteDeletion(int route)
+Batch BuildRouteDeletion(int route, const OperationLogged& logged)
 {
     if (auto refused = RouteRefusal(route))
         return *refused;
-    return WithOpening(Request(WriteRoute, QByteArray(1, char(route))));
+    return WithOpening(Request(WriteRoute, QByteArray(1, char(route))), logged,
+                       RouteDeletionLogText(route));
 }
 
 QString PlcAddressLogText(int group, int address)

@@ -2,8 +2,9 @@
 // The power-line modem's group, address and retransmission routes (the "Параметры PLC" tab):
 // the idle cycle's answers, the three write commands and their operation-log lines.
 
+#include "link/batch.h"
 #include "meter/device_info.h"
-#include "meter/request_batch.h"
+#include "meter/request.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,13 +36,16 @@ struct PlcRouteInfo : DecodeResult {
 };
 PlcRouteInfo DecodePlcRoute(const QByteArray& frame);
 
+// The write batches, each the opening and one write whose acknowledgement logs what was written
+// (the values given here, whatever the fields show by the time the answer arrives).
 // Write group and address (SpinGroup, SpinAddress, 0..255).
-RequestBatch BuildPlcAddressWrite(int group, int address);
+link::Batch BuildPlcAddressWrite(int group, int address, const OperationLogged& logged = {});
 // Write route `route` (SpinRoute 0..3) through the repeater at `repeaterAddress` (SpinAddrRep)
 // with the number typed in EditNumb, a decimal integer 0..16777215; any other text is refused.
-RequestBatch BuildRouteWrite(int route, int repeaterAddress, const QString& numberText);
+link::Batch BuildRouteWrite(int route, int repeaterAddress, const QString& numberText,
+                            const OperationLogged& logged = {});
 // Delete route `route`.
-RequestBatch BuildRouteDeletion(int route);
+link::Batch BuildRouteDeletion(int route, const OperationLogged& logged = {});
 
 // The operation-log event texts of the acknowledgements of functions 11 and 33.
 QString PlcAddressLogText(int group, int address);

@@ -8,14 +8,18 @@
 namespace zr::meter
 {
 
-QList<QByteArray> ReadingsBatch()
+link::Batch ReadingsBatch(const std::function<void(const GridReading&)>& reading,
+                          const std::function<void(const PeaksInfo&)>& peaks)
 {
-    QList<QByteArray> batch;
+    link::Batch batch;
+    const link::Decoder readingDecoder =
+        Taking([](const QByteArray& f) { return DecodeGridReading(f); }, reading);
     // The selector's bit layout (phase in 4..5, billing date in 3, tariff in 0..2) makes the
     // required order the plain count.
     for (int selector = 0; selector < kReadingRequests; ++selector)
-        batch.append(Request(link::ReadReading, QByteArray(1, char(selector))));
-    batch.append(Request(link::ReadPeaks));
+        batch.add(Request(link::ReadReading, QByteArray(1, char(selector))), readingDecoder);
+    batch.add(Request(link::ReadPeaks),
+              Taking([](const QByteArray& f) { return DecodePeaks(f); }, peaks));
     return batch;
 }
 
@@ -87,9 +91,12 @@ PeaksInfo DecodePeaks(const QByteArray& frame, const QLocale& locale)
     });
 }
 
-QList<QByteArray> ResetBillingReadingsBatch()
+link::Batch ResetBillingReadingsBatch(const OperationLogged& logged)
 {
-    return WriteBatchOpening() << Request(link::ResetBillingReadings);
+    link::Batch batch = WriteBatchOpening();
+    batch.add(Request(link::ResetBillingReadings),
+              LogsOnAcknowledged(logged, ResetBillingReadingsLogText()));
+    return batch;
 }
 
 QString ResetBillingReadingsLogText()

@@ -2,7 +2,9 @@
 // The readings tab: the batch that reads the 64 readings and the peak powers, the decoders of
 // their answers, the phase sums, and the reset of the billing-date readings.
 
+#include "link/batch.h"
 #include "meter/device_info.h"
+#include "meter/request.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,15 +13,19 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace zr::meter
 {
 
 constexpr int kReadingRequests = 64;
 
+struct GridReading;
+struct PeaksInfo;
 // Function 15 for every selector, phase by phase (all phases first, then A, B, C), now before
-// the billing date, tariff 1 to 8; then function 43.
-QList<QByteArray> ReadingsBatch();
+// the billing date, tariff 1 to 8, each answer to `reading`; then function 43 to `peaks`.
+link::Batch ReadingsBatch(const std::function<void(const GridReading&)>& reading = {},
+                          const std::function<void(const PeaksInfo&)>& peaks = {});
 
 // Where a function-15 answer goes when it answers ReadingsBatch (not the idle poll).
 enum class ReadingTarget {
@@ -71,8 +77,8 @@ struct PeaksInfo : DecodeResult {
 };
 PeaksInfo DecodePeaks(const QByteArray& frame, const QLocale& locale = QLocale());
 
-// The password opening, then function 36.
-QList<QByteArray> ResetBillingReadingsBatch();
+// The password opening, then function 36, whose acknowledgement logs the reset.
+link::Batch ResetBillingReadingsBatch(const OperationLogged& logged = {});
 // Operation-log text for the meter's acknowledgement of function 36.
 QString ResetBillingReadingsLogText();
 

@@ -6,6 +6,8 @@
 #include "link/password.h"
 #include "meter/device_info.h"
 #include "meter/encodings.h"
+#include "meter/plc.h"
+#include "meter/plc_numbering.h"
 #include "meter/request.h"
 #include "meter/write_opening.h"
 
@@ -92,58 +94,63 @@ QString Refusal(const SettingsWriteInput& in)
 
 } // namespace
 
-PlcGroupAddress PlcGroupAddressForNumber(int number)
+uint8_t IndicationMask(const std::array<bool, 5>& items)
 {
-    const int group = (number % 10000) / 100;
-    const int address = number % 100;
-    return {group ? group : 100, address ? address : 100};
+    uint8_t mask = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        mask |= items[i] ? uint8_t(1u << i) : 0;
+    return mask;
 }
 
-RequestBatch BuildSettingsBatch(const SettingsWriteInput& in)
+link::Batch BuildSettingsBatch(const SettingsWriteInput& in,
+                               const SettingsAcknowledged& acknowledged)
 {
     const QString refusal = Refusal(in);
     if (!refusal.isEmpty())
-        return RequestBatch::Refused(refusal);
+        return link::Batch::Refused(refusal);
 
-    RequestBatch batch{WriteBatchOpening(), {}};
-    QList<QByteArray>& frames = batch.frames;
+    link::Batch batch = WriteBatchOpening();
+    // Each acknowledgement tells what this batch wrote, whatever the controls show by the time
+    // the answer arrives.
+    const auto write = [&](FunctionCode function, const QByteArray& payload = {}) {
+        batch.add(Request(function, payload), [in, acknowledged, function](const QByteArray&) {
+            if (acknowledged)
+                acknowledged(AcknowledgeSettingsWrite(function, in));
+            return QString();
+        });
+    };
     if (in.writeClock) {
         QByteArray p(1, char(in.daylightSaving ? 0x80 : 0x00));
         AppendU32(p, *EncodeMeterTimestamp(PickedDateTime(in).addSecs(kClockLeadSeconds)));
-        frames.append(Request(WriteClock, p));
+        write(WriteClock, p);
     }
     if (in.writePassword)
-        frames.append(Request(WritePassword, QByteArray(kPasswordLength, '\0')));
+        write(WritePassword, QByteArray(kPasswordLength, '\0'));
     if (NumberWritten(in)) {
-        frames.append(Request(WriteNumber, U24(uint32_t(in.factoryNumber))));
+        write(WriteNumber, U24(uint32_t(in.factoryNumber)));
         const PlcGroupAddress plc = PlcGroupAddressForNumber(in.factoryNumber);
-        frames.append(Request(WritePlcAddress, QByteArray(1, char(plc.group)) + char(plc.address)));
+        write(WritePlcAddress, QByteArray(1, char(plc.group)) + char(plc.address));
     }
     if (in.writeBilling)
-        frames.append(Request(WriteBillingDay, QByteArray(1, char(ToBcd(in.billingHour))) +
-                                                   char(ToBcd(in.billingDay))));
-    if (in.writeIndication) {
-        uint8_t mask = 0;
-        for (size_t i = 0; i < in.indication.size(); ++i)
-            mask |= in.indication[i] ? uint8_t(1u << i) : 0;
-        frames.append(Request(WriteIndication, QByteArray(1, char(mask))));
-    }
+        write(WriteBillingDay,
+              QByteArray(1, char(ToBcd(in.billingHour))) + char(ToBcd(in.billingDay)));
+    if (in.writeIndication)
+        write(WriteIndication, QByteArray(1, char(IndicationMask(in.indication))));
     if (in.writeIntegration)
-        frames.append(
-            Request(WriteIntegrationTime, QByteArray(1, char(in.integrationMinutes - 1))));
+        write(WriteIntegrationTime, QByteArray(1, char(in.integrationMinutes - 1)));
     if (in.writeDdm) {
         QByteArray p;
         for (qint64 n : in.ddmNumbers)
             AppendU24(p, uint32_t(n));
         p.append(char(in.ddmModeIndex)); // a typed text that selects no item travels as FF
-        frames.append(Request(WriteDdmNumbers, p));
+        write(WriteDdmNumbers, p);
     }
+    // Nothing to log.
     if (in.resetSchedule)
-        frames.append(Request(WriteSchedule));
+        batch.add(Request(WriteSchedule));
     // Last: from its acknowledgement on the meter answers at the new address and speed only.
     if (in.writeLink)
-        frames.append(Request(WriteLinkParameters,
-                              QByteArray(1, char(in.newAddress)) + char(in.newBaudIndex)));
+        write(WriteLinkParameters, QByteArray(1, char(in.newAddress)) + char(in.newBaudIndex));
     return batch;
 }
 
@@ -152,6 +159,11 @@ SettingsAcknowledgement AcknowledgeSettingsWrite(uint8_t function, const Setting
 {
     SettingsAcknowledgement ack;
     switch (function) {
+    case WritePlcAddress: {
+        const PlcGroupAddress plc = PlcGroupAddressForNumber(in.factoryNumber);
+        ack.logText = PlcAddressLogText(plc.group, plc.address);
+        break;
+    }
     case WriteNumber:
         ack.logText = QStringLiteral("Номер=%1").arg(in.factoryNumber);
         break;

@@ -3,7 +3,7 @@
 // acknowledgement means (its operation-log line and, for the link parameters and the password,
 // what the PC side must switch to).
 
-#include "meter/request_batch.h"
+#include "link/batch.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,6 +12,7 @@
 #include <QTime>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace zr::meter
@@ -49,17 +50,18 @@ struct SettingsWriteInput {
     int newBaudIndex = 0; // ComboNewBaud position: 0..3 = 4800, 9600, 19200, 38400
 };
 
-// The opening requests, then one request per ticked item in the meter's order, the link
-// parameters last. Refused, with the reason, when a value does not fit its field.
-RequestBatch BuildSettingsBatch(const SettingsWriteInput& input);
+struct SettingsAcknowledgement;
+using SettingsAcknowledged = std::function<void(const SettingsAcknowledgement&)>;
 
-// The power-line group and address that travel with a new factory number n: the hundreds and the
-// units of n's last four digits, 0 sent as 100.
-struct PlcGroupAddress {
-    int group = 0;
-    int address = 0;
-};
-PlcGroupAddress PlcGroupAddressForNumber(int number);
+// The opening requests, then one request per ticked item in the meter's order, the link
+// parameters last; each write's acknowledgement goes to `acknowledged` (the schedule reset's
+// excepted: it has nothing to tell). Refused, with the reason, when a value does not fit its
+// field.
+link::Batch BuildSettingsBatch(const SettingsWriteInput& input,
+                               const SettingsAcknowledged& acknowledged = {});
+
+// The indication byte of the five items: item i is bit i.
+uint8_t IndicationMask(const std::array<bool, 5>& items);
 
 // What the window does when the meter acknowledges a write of the settings batch, built from the
 // controls at the time the answer arrives.
@@ -71,8 +73,8 @@ struct SettingsAcknowledgement {
     // After function 21: the access password of the connection panel.
     std::optional<QString> newAccessPassword;
 };
-// Functions 2, 3, 5, 14, 21, 31, 35 and 45; any other function gives an empty acknowledgement
-// (11 belongs to the power-line parameters).
+// Functions 2, 3, 5, 11 (the group and address that follow the number), 14, 21, 31, 35 and 45;
+// any other function gives an empty acknowledgement.
 SettingsAcknowledgement AcknowledgeSettingsWrite(uint8_t function, const SettingsWriteInput& input,
                                                  const QLocale& locale = QLocale());
 

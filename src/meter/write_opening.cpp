@@ -5,10 +5,13 @@
 namespace zr::meter
 {
 
-QList<QByteArray> WriteBatchOpening()
+link::Batch WriteBatchOpening()
 {
-    return {Request(link::ReadNumber), Request(link::ReadCounters),
-            Request(link::EnterPassword, QByteArray(6, 0))};
+    link::Batch batch;
+    batch.addSnapshotRead(Request(link::ReadNumber));
+    batch.addSnapshotRead(Request(link::ReadCounters));
+    batch.add(Request(link::EnterPassword, QByteArray(6, 0)));
+    return batch;
 }
 
 } // namespace zr::meter

@@ -7,11 +7,13 @@
 namespace zr::meter
 {
 
-QList<QByteArray> YearJournalBatch()
+link::Batch YearJournalBatch(const std::function<void(const YearJournalMonth&)>& take)
 {
-    QList<QByteArray> batch;
+    link::Batch batch;
+    const link::Decoder decoder =
+        Taking([](const QByteArray& f) { return DecodeYearJournalMonth(f); }, take);
     for (int m = 0; m < kJournalMonths; ++m)
-        batch.append(Request(link::ReadYearJournal, QByteArray(1, char(m))));
+        batch.add(Request(link::ReadYearJournal, QByteArray(1, char(m))), decoder);
     return batch;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The yearly journal: one record per month, read month by month (function 18).
 
+#include "link/batch.h"
 #include "meter/device_info.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace zr::meter
 {
@@ -17,8 +19,9 @@ namespace zr::meter
 constexpr int kJournalMonths = 12;
 constexpr int kYearJournalColumns = 13; // GridJournal columns, the month's name in column 0
 
-// Function 18 for the months 0 (January) to 11, in that order.
-QList<QByteArray> YearJournalBatch();
+struct YearJournalMonth;
+// Function 18 for the months 0 (January) to 11, in that order, each answer to `take`.
+link::Batch YearJournalBatch(const std::function<void(const YearJournalMonth&)>& take = {});
 
 // Short month names of GridJournal's column 0, January first: "янв." ... "дек.".
 QStringList JournalMonthNames();

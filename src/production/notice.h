@@ -11,6 +11,9 @@ struct Notice {
     QString caption;
     QString text;
     bool stop = false; // the program ends after showing it (exclamation icon; error icon otherwise)
+    // A record's transaction was attempted and failed (rolled back); as with a record made, the
+    // result indicator shows after ActionFixDb.
+    bool recordFailed = false;
     bool isEmpty() const { return text.isEmpty(); }
 };
 

@@ -1,5 +1,6 @@
 #include "production/record.h"
 
+#include "meter/plc_numbering.h"
 #include "production/drift.h"
 
 namespace zr::production
@@ -26,41 +27,25 @@ Notice Record(ProductionDb& db, const Identity& who, const RecordInput& input, b
 {
     int operationId = 0;
     const int number = input.numberField;
-    const bool ok =
-        db.transaction() &&
-        db.QueryOperation(kProgrammingType, electroId, who.plantId, who.personId,
-                          DriftSuccess(input.secPerDay)) &&
-        db.QueryMaxOper(who.plantId, &operationId) &&
-        db.QueryIns(SetZurValues(input, operationId, full)) &&
-        (input.numberRead != 0 || db.QueryInsPlm(operationId, input.version, PlmGroup(number),
-                                                 PlmAddress(number), number)) &&
-        db.commit();
+    const meter::PlcGroupAddress plc = meter::PlcGroupAddressForNumber(number);
+    const bool ok = db.transaction() &&
+                    db.QueryOperation(kProgrammingType, electroId, who.plantId, who.personId,
+                                      DriftSuccess(input.secPerDay)) &&
+                    db.QueryMaxOper(who.plantId, &operationId) &&
+                    db.QueryIns(SetZurValues(input, operationId, full)) &&
+                    (input.numberRead != 0 ||
+                     db.QueryInsPlm(operationId, input.version, plc.group, plc.address, number)) &&
+                    db.commit();
     if (ok)
         return Notice{};
-    const Notice failure{QStringLiteral("Ошибка БД"),
-                         QStringLiteral("Ошибка записи в БД: ") + db.lastError()};
+    Notice failure{QStringLiteral("Ошибка БД"),
+                   QStringLiteral("Ошибка записи в БД: ") + db.lastError()};
+    failure.recordFailed = true;
     db.rollback();
     return failure;
 }
 
 } // namespace
-
-int StatusColumn(int timerFlags, int codeA, int codeB, int codeC)
-{
-    return (timerFlags % 256 + codeA % 256 + (4 * codeB) % 256 + (16 * codeC) % 256) % 256;
-}
-
-int PlmGroup(int number)
-{
-    const int group = (number % 10000) / 100;
-    return group == 0 ? 100 : group;
-}
-
-int PlmAddress(int number)
-{
-    const int address = number % 100;
-    return address == 0 ? 100 : address;
-}
 
 SetZurRow SetZurValues(const RecordInput& in, int operationId, bool full)
 {

@@ -3,7 +3,10 @@
 #include "link/frame.h"
 #include "link/function_code.h"
 #include "meter/encodings.h"
+#include "meter/request.h"
 #include "meter/write_opening.h"
+
+#include <memory>
 
 namespace zr::schedule
 {
@@ -12,14 +15,7 @@ namespace
 {
 
 using namespace zr::link;
-
-QByteArray Request(FunctionCode function, const QByteArray& payload = {})
-{
-    QByteArray frame;
-    frame.append(char(function));
-    frame.append(char(2 + payload.size()));
-    return frame + payload;
-}
+using meter::Request;
 
 QByteArray IndexRequest(FunctionCode function, int index)
 {
@@ -53,53 +49,81 @@ QString RangeText(const QString& field, int value, int last)
 
 } // namespace
 
-ScheduleWrite BuildScheduleWrite(Schedule& schedule)
+link::Batch BuildScheduleWrite(Schedule& schedule, const meter::OperationLogged& logged)
 {
-    ScheduleWrite write;
     if (schedule.recordCount() > kZoneSlots) {
-        write.refusal = QStringLiteral("Расписание не записано: записей зон в нём %1, а счетчик "
-                                       "принимает не более %2 (номер записи занимает один байт). "
-                                       "Уменьшите число записей и повторите запись.")
-                            .arg(schedule.recordCount())
-                            .arg(kZoneSlots);
-        return write;
+        return link::Batch::Refused(
+            QStringLiteral("Расписание не записано: записей зон в нём %1, а счетчик "
+                           "принимает не более %2 (номер записи занимает один байт). "
+                           "Уменьшите число записей и повторите запись.")
+                .arg(schedule.recordCount())
+                .arg(kZoneSlots));
     }
     const QVector<QByteArray> records = schedule.SaveRecords();
     const QByteArray holidays = schedule.GetHolidays();
     const QByteArray transfers = schedule.GetTransfers();
 
-    write.frames = meter::WriteBatchOpening();
-    write.frames << Request(WriteHolidays) << Request(WriteTransfers) << Request(WriteSchedule)
-                 << Request(WriteLimitCoefficient, QByteArray(1, char(schedule.coefficient())));
+    link::Batch write = meter::WriteBatchOpening();
+    write.add(Request(WriteHolidays)).add(Request(WriteTransfers)).add(Request(WriteSchedule));
+    const int coefficient = schedule.coefficient();
+    write.add(Request(WriteLimitCoefficient, QByteArray(1, char(coefficient))),
+              meter::LogsOnAcknowledged(logged, CoefficientWrittenLog(coefficient)));
     // Without records the meter's holidays and transfers stay empty too.
     if (records.isEmpty())
         return write;
     for (int i = 0; i < kMaxHolidays; ++i) {
         const QByteArray entry = holidays.mid(2 * i, 2);
         if (entry[0] != 0 && entry[1] != 0)
-            write.frames << Request(WriteHolidays, char(i) + entry);
+            write.add(Request(WriteHolidays, char(i) + entry));
     }
     // The year byte is 00 for 2000, so only day, month and day type mark a used entry.
     for (int i = 0; i < kMaxTransfers; ++i) {
         const QByteArray entry = transfers.mid(4 * i, 4);
         if (entry[0] != 0 && entry[1] != 0 && entry[3] != 0)
-            write.frames << Request(WriteTransfers, char(i) + entry);
+            write.add(Request(WriteTransfers, char(i) + entry));
     }
     for (int k = 0; k < records.size(); ++k)
-        write.frames << Request(WriteSchedule, char(k) + records[k]);
+        write.add(Request(WriteSchedule, char(k) + records[k]));
     return write;
 }
 
-QList<QByteArray> BuildScheduleRead()
+link::Batch BuildScheduleRead(const std::function<void(int progress)>& collected,
+                              const std::function<void(const ScheduleRead& read)>& finished)
 {
-    QList<QByteArray> frames{Request(ReadLimitCoefficient)};
+    const auto read = std::make_shared<ScheduleRead>();
+    // Every answer counts, entry or not; a short one's text goes to the traffic log.
+    const auto collect = [read, collected](auto decode) -> link::Decoder {
+        return [read, collected, decode](const QByteArray& frame) {
+            const auto answer = decode(frame);
+            read->Add(answer);
+            if (collected)
+                collected(read->progress());
+            return answer.error;
+        };
+    };
+    link::Batch batch;
+    batch.add(Request(ReadLimitCoefficient),
+              collect([](const QByteArray& f) { return DecodeCoefficient(f); }));
+    const link::Decoder zone = collect([](const QByteArray& f) { return DecodeZoneAnswer(f); });
     for (int i = 0; i < kZoneSlots; ++i)
-        frames << IndexRequest(ReadSchedule, i);
+        batch.add(IndexRequest(ReadSchedule, i), zone);
+    const link::Decoder holiday =
+        collect([](const QByteArray& f) { return DecodeHolidayAnswer(f); });
     for (int i = 0; i < kMaxHolidays; ++i)
-        frames << IndexRequest(ReadHolidays, i);
+        batch.add(IndexRequest(ReadHolidays, i), holiday);
+    const link::Decoder transfer =
+        collect([](const QByteArray& f) { return DecodeTransferAnswer(f); });
     for (int i = 0; i < kMaxTransfers; ++i)
-        frames << IndexRequest(ReadTransfers, i);
-    return frames;
+        batch.add(IndexRequest(ReadTransfers, i), transfer);
+    // The schedule takes what arrived, also when the read stops part way.
+    const auto finish = [read, finished] {
+        if (finished)
+            finished(*read);
+    };
+    batch.drained = finish;
+    batch.failed = [finish](const QString&) { finish(); };
+    batch.cancelled = finish;
+    return batch;
 }
 
 QString CoefficientWrittenLog(int coefficient)

@@ -3,10 +3,13 @@
 // the decoders of the read's answers, and the collection of those answers that replaces the
 // schedule's values when the read ends. Everything travels in the packed forms; no widgets.
 
+#include "link/batch.h"
 #include "meter/device_info.h"
+#include "meter/request.h"
 #include "schedule/model.h"
 
 #include <QList>
+#include <functional>
 
 namespace zr::schedule
 {
@@ -15,22 +18,20 @@ namespace zr::schedule
 constexpr int kReadRequests = 1 + kZoneSlots + kMaxHolidays + kMaxTransfers;
 constexpr int kReadGaugeMaximum = kZoneSlots + kMaxHolidays + kMaxTransfers;
 
-// The write batch (frames without checksum), or the reason it cannot be sent.
-struct ScheduleWrite {
-    QList<QByteArray> frames;
-    QString refusal; // non-empty: nothing may be queued; the text for the user
-    bool refused() const { return !refusal.isEmpty(); }
-};
+class ScheduleRead;
 
-// The write opening, the empty holiday and transfer forms, the schedule reset, the coefficient;
-// then, only when there is at least one record, the holidays, the transfers and the records,
-// each indexed by its position. Commits pending edits (the records sent are the committed ones),
-// except when refused: a schedule with more records than the meter's one-byte index can address
-// is refused untouched.
-ScheduleWrite BuildScheduleWrite(Schedule& schedule);
+// The write opening, the empty holiday and transfer forms, the schedule reset, the coefficient
+// (whose acknowledgement logs it); then, only when there is at least one record, the holidays,
+// the transfers and the records, each indexed by its position. Commits pending edits (the
+// records sent are the committed ones), except when refused: a schedule with more records than
+// the meter's one-byte index can address is refused untouched.
+link::Batch BuildScheduleWrite(Schedule& schedule, const meter::OperationLogged& logged = {});
 
-// The coefficient, every record slot, every holiday, every transfer: kReadRequests frames.
-QList<QByteArray> BuildScheduleRead();
+// The coefficient, every record slot, every holiday, every transfer: kReadRequests requests whose
+// answers go into one collection. `collected` gets its progress after each answer; `finished`
+// gets the collection when the read ends, drained, failed part way or cancelled.
+link::Batch BuildScheduleRead(const std::function<void(int progress)>& collected = {},
+                              const std::function<void(const ScheduleRead& read)>& finished = {});
 
 // The operation-log line of an acknowledged coefficient write.
 QString CoefficientWrittenLog(int coefficient);

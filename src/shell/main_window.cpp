@@ -321,7 +321,7 @@ void MainWindow::CreateLink(const PortOptions& ports)
     link_ = new link::MeterLink(*serialPort_, this);
     link_->setObjectName(QStringLiteral("MeterLink"));
     link_->setMasterMode(modes_.master);
-    link_->setProductionMode(modes_.production);
+    link_->setAddressResetOnSilence(modes_.production);
     device_ = new meter::DeviceState(this);
     device_->attach(*link_);
     using link::MeterLink;
@@ -345,14 +345,10 @@ void MainWindow::CreateLink(const PortOptions& ports)
     connect(status, &StatusThrottle::textShown, this,
             [this](int panel, const QString& text) { StatusPanel[panel]->setText(text); });
     connect(link_, &MeterLink::displayResetRequested, this, &MainWindow::ResetMeterData);
-    connect(link_, &MeterLink::resultIndicator, this, &MainWindow::ShowResult);
-    // The box must be up before the link empties the queue, so no queued delivery.
-    connect(
-        link_, &MeterLink::failureMessage, this,
-        [this](const QString& caption, const QString& text) {
-            ShowMessage(this, {QMessageBox::Critical, caption, text});
-        },
-        Qt::DirectConnection);
+    const auto fail = [this](const QString& caption, const QString& text) {
+        ShowMessage(this, {QMessageBox::Critical, caption, text});
+    };
+    connect(link_, &MeterLink::failureMessage, this, fail);
     // Each tick of the send timer: no grid cell stays highlighted while the meter is polled.
     connect(link_, &MeterLink::sendTick, this, [this] {
         for (meter::Page* page : pages_)
@@ -393,6 +389,22 @@ void MainWindow::CreateLink(const PortOptions& ports)
             &ConnectionPanel::setLinkParameters);
     connect(settings_, &meter::SettingsPage::accessPasswordWritten, panel_,
             &ConnectionPanel::setAccessPassword);
+    // A drained write shows green; on the production line the programmed meter is recorded
+    // before the display forgets it. A failed one shows red and says so.
+    connect(settings_, &meter::SettingsPage::written, this,
+            [this](const meter::SettingsWriteInput& batch) {
+                ShowResult(true);
+                if (production_)
+                    production_->RecordAfterSettings(batch);
+                ResetMeterData();
+            });
+    connect(sched_, &schedule::SchedulePage::written, this, [this] { ShowResult(true); });
+    const auto writeFailed = [this, fail](const QString& text) {
+        ShowResult(false);
+        fail(QStringLiteral("Ошибка"), text);
+    };
+    connect(settings_, &meter::SettingsPage::writeFailed, this, writeFailed);
+    connect(sched_, &schedule::SchedulePage::writeFailed, this, writeFailed);
 }
 
 void MainWindow::LogOperation(const QString& event)

@@ -1,12 +1,10 @@
 #include "shell/production_line.h"
 
-#include "link/line_speed.h"
-#include "link/meter_link.h"
 #include "meter/device_state.h"
 #include "meter/settings_write.h"
-#include "meter/ui/about_page.h"
 #include "meter/ui/settings_page.h"
 #include "platform/system_names.h"
+#include "production/meter_record.h"
 #include "production/record.h"
 #include "production/scanner.h"
 #include "shell/application.h"
@@ -18,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSpinBox>
 
 namespace zr::shell
@@ -26,13 +23,6 @@ namespace zr::shell
 
 namespace
 {
-
-const QString kRecordFailureCaption = QStringLiteral("Ошибка БД");
-
-int IntegerOf(const QLineEdit* edit)
-{
-    return edit->text().trimmed().toInt(); // 0 when it is not an integer
-}
 
 } // namespace
 
@@ -50,8 +40,6 @@ ProductionLine::ProductionLine(MainWindow& window, const production::DbOptions& 
     connect(window.Device(), &meter::DeviceState::factoryNumberRead, this,
             &ProductionLine::FactoryNumberRead);
     connect(window.Device(), &meter::DeviceState::clockRead, this, &ProductionLine::ClockRead);
-    connect(window.Link(), &link::MeterLink::settingsBatchDrained, this,
-            &ProductionLine::RecordAfterSettings);
     connect(window.ActionFixDb, &QAction::triggered, this, &ProductionLine::ActionFixDbExecute);
     ConnectScanner();
 }
@@ -144,76 +132,29 @@ void ProductionLine::FactoryNumberRead(const meter::FactoryNumberInfo& info)
 
 void ProductionLine::ClockRead(const meter::ClockInfo& info)
 {
-    // The page has emptied EditDelta; it shows the average again after each measurement.
+    // Each clock answer empties the snapshot's drift; it holds the average again after each
+    // measurement.
     if (!info.ok() || !info.clockShown)
         return;
     if (drift_.Measure(info.clock, QDateTime::currentDateTime(), lastProgrammed_))
-        window_.About()->EditDelta->setText(drift_.text());
+        window_.Device()->setDrift(drift_.average());
 }
 
-production::RecordInput ProductionLine::CollectInput(bool full) const
+void ProductionLine::RecordAfterSettings(const meter::SettingsWriteInput& written)
 {
-    const meter::AboutPage* about = window_.About();
-    const meter::DeviceState* device = window_.Device();
-    production::RecordInput input;
-    input.numberRead = IntegerOf(about->EditNumber);
-    input.numberField = number_->value();
-    input.version = about->EditVersion->text();
-    input.elType = about->LabelType->text();
-    input.turnOn = about->EditWork->text();
-    const auto ddm = device->ddmStatus();
-    input.status = production::StatusColumn(device->timerFlags(), ddm[0], ddm[1], ddm[2]);
-    input.ncorrect = IntegerOf(about->EditNCorrect);
-    input.checkSum = IntegerOf(about->EditCheckSum);
-    input.t = production::DeltaValue(about->EditValue->text()).value_or(0.0);
-    input.secPerDay = production::DeltaValue(about->EditDelta->text());
-    if (!full)
-        return input;
-    // What the batch wrote, not what the controls show now (the pickers follow the clock).
-    const meter::SettingsWriteInput written = window_.Settings()->lastBatchInput();
-    if (written.writeLink) {
-        input.address = written.newAddress;
-        input.baud = link::LineSpeedTexts().value(written.newBaudIndex);
-    }
-    if (written.writeIndication) {
-        int mask = 0;
-        for (size_t i = 0; i < written.indication.size(); ++i)
-            mask |= written.indication[i] ? 1 << i : 0;
-        input.indicator = mask;
-    }
-    if (written.writeClock) {
-        input.dateTime = QDateTime(written.date, written.time);
-        input.summer = written.daylightSaving;
-    }
-    if (written.writePassword)
-        input.pass = written.newPassword;
-    if (written.writeBilling) {
-        input.countDay = written.billingDay;
-        input.countHour = written.billingHour;
-    }
-    if (written.writeIntegration)
-        input.timeInteg = written.integrationMinutes;
-    if (written.writeDdm) {
-        input.ddmA = int(written.ddmNumbers[0]);
-        input.ddmB = int(written.ddmNumbers[1]);
-        input.ddmC = int(written.ddmNumbers[2]);
-        input.modeTarif = written.ddmModeIndex;
-    }
-    return input;
-}
-
-void ProductionLine::RecordAfterSettings()
-{
-    Show(production::AutomaticRecord(db_, identity_, CollectInput(true)));
+    Show(production::AutomaticRecord(
+        db_, identity_,
+        production::RecordInputOf(window_.Device()->values(), number_->value(), &written)));
 }
 
 void ProductionLine::ActionFixDbExecute()
 {
-    const production::Notice notice = production::ManualRecord(db_, identity_, CollectInput(false));
+    const production::Notice notice = production::ManualRecord(
+        db_, identity_, production::RecordInputOf(window_.Device()->values(), number_->value()));
     Show(notice);
     // The indicator follows a record made or attempted, not a number missing from the register
     // or a failed look-up.
-    if (notice.isEmpty() || notice.caption == kRecordFailureCaption)
+    if (notice.isEmpty() || notice.recordFailed)
         window_.ShowResult(true);
 }
 

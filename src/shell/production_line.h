@@ -18,13 +18,13 @@ namespace zr::meter
 {
 struct ClockInfo;
 struct FactoryNumberInfo;
+struct SettingsWriteInput;
 } // namespace zr::meter
 
 namespace zr::production
 {
 class Scanner;
 struct Notice;
-struct RecordInput;
 } // namespace zr::production
 
 namespace zr::shell
@@ -46,8 +46,8 @@ public:
     bool SetClockFromServer();
     // "+": the smallest registered number that has not been programmed yet.
     void BitBtn1Click();
-    // After a settings batch that completed without error.
-    void RecordAfterSettings();
+    // After a settings batch that completed without error; `written` is what it wrote.
+    void RecordAfterSettings(const meter::SettingsWriteInput& written);
     // ActionFixDb.
     void ActionFixDbExecute();
     // Display reset: the next meter starts without a number read, lookup or drift.
@@ -65,7 +65,6 @@ private:
     void FactoryNumberRead(const meter::FactoryNumberInfo& info);
     void ClockRead(const meter::ClockInfo& info);
     void ConnectScanner();
-    production::RecordInput CollectInput(bool full) const;
     // Shows a notice; one without a caption is a database error outside a record.
     void Show(const production::Notice& notice);
 

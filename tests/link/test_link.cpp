@@ -23,27 +23,37 @@ namespace
 
 const QTime kClock(14, 3, 7, 125);
 
+// The snapshot's values the link reads.
+struct Snapshot : MeterValues {
+    uint32_t number = 0;
+    uint32_t running = 0;
+    QString tariff;
+    uint32_t factoryNumber() const override { return number; }
+    uint32_t runningSeconds() const override { return running; }
+    QString currentTariffText() const override { return tariff; }
+};
+
 // The link on a fake port, with every signal recorded.
 struct Rig {
     FakePort port;
     MeterLink link{port};
+    Snapshot snapshot;
     QStringList log;
     QList<bool> meterControls;
-    QList<bool> indicator;
     QStringList messages;
     QList<int> addresses;
     QString panel[2];
     int resets = 0;
-    int drained = 0;
     int cleared = 0;
     bool setting = false;
     bool fixDb = false;
     bool findAddress = false;
-    bool gaugeSched = false;
-    bool gaugeJournal = true;
+    // What the batches made by batch() reported, in order.
+    QStringList events;
 
     Rig()
     {
+        link.setMeterValues(&snapshot);
         link.setClock([] { return kClock; });
         link.setTimeout(10000); // time-outs are triggered by hand
         link.setTrafficLog(true);
@@ -52,7 +62,6 @@ struct Rig {
         QObject::connect(&link, &MeterLink::trafficCleared, [this] { ++cleared; });
         QObject::connect(&link, &MeterLink::meterControlsEnabled,
                          [this](bool on) { meterControls << on; });
-        QObject::connect(&link, &MeterLink::resultIndicator, [this](bool ok) { indicator << ok; });
         QObject::connect(&link, &MeterLink::failureMessage,
                          [this](const QString& c, const QString& t) { messages << c + "|" + t; });
         QObject::connect(&link, &MeterLink::addressChanged, [this](int a) {
@@ -62,15 +71,26 @@ struct Rig {
         QObject::connect(&link, &MeterLink::statusText,
                          [this](int p, const QString& t) { panel[p] = t; });
         QObject::connect(&link, &MeterLink::displayResetRequested, [this] { ++resets; });
-        QObject::connect(&link, &MeterLink::settingsBatchDrained, [this] { ++drained; });
         QObject::connect(&link, &MeterLink::actionSettingEnabled,
                          [this](bool on) { setting = on; });
         QObject::connect(&link, &MeterLink::actionFixDbEnabled, [this](bool on) { fixDb = on; });
         QObject::connect(&link, &MeterLink::actionFindAddressEnabled,
                          [this](bool on) { findAddress = on; });
-        QObject::connect(&link, &MeterLink::gaugeSchedVisible, [this](bool v) { gaugeSched = v; });
-        QObject::connect(&link, &MeterLink::gaugeJournalVisible,
-                         [this](bool v) { gaugeJournal = v; });
+    }
+
+    // A batch of bare requests (answers only checked) whose ends go into `events` under `name`.
+    Batch batch(const QString& name, const QList<QByteArray>& frames)
+    {
+        Batch b;
+        for (const QByteArray& frame : frames)
+            b.add(frame);
+        b.drained = [this, name] { events << name + " drained"; };
+        b.failed = [this, name](const QString& reason) { events << name + " failed: " + reason; };
+        b.cancelled = [this, name] { events << name + " cancelled"; };
+        b.progress = [this, name](int done, int total) {
+            events << QStringLiteral("%1 %2/%3").arg(name).arg(done).arg(total);
+        };
+        return b;
     }
 
     QTimer* timer(const char* name) { return link.findChild<QTimer*>(QLatin1String(name)); }
@@ -257,8 +277,10 @@ private slots:
         QCOMPARE(r.panel[1], QStringLiteral("чтение номера"));
         QCOMPARE(r.link.exchangeCount(), 3);
         QByteArray seen;
-        r.link.RegisterDecoder(zr::link::ReadNumber,
-                               [&](const QByteArray& response) { seen = response; });
+        r.link.RegisterDecoder(zr::link::ReadNumber, [&](const QByteArray& response) {
+            seen = response;
+            return QString();
+        });
         r.port.deliver(Hex("010540E20191B8"));
         QCOMPARE(seen, Hex("010540E20191B8"));
         QVERIFY(!r.timer("TimerOut")->isActive());
@@ -274,13 +296,12 @@ private slots:
         Rig r;
         r.start();
         QCOMPARE(r.exchange(), AppendCrc(Hex("0002"))); // the start's own request
-        r.link.setCurrentTariffText("4");
+        r.snapshot.tariff = "4";
         for (uint round = 0; round < 2; ++round) {
             for (uint step = 0; step < 17; ++step)
                 QCOMPARE(r.exchange(), AppendCrc(IdleRequest(step, "4")));
         }
         QCOMPARE(r.meterControls.last(), true);
-        QVERIFY(r.link.idleReading());
     }
 
     void echoMismatchSendsNothing()
@@ -310,8 +331,10 @@ private slots:
         r.port.deliver(Hex("00") + Hex("0004AABB"));
         QCOMPARE(r.port.writes.last().bytes, AppendCrc(Hex("0002")));
         QByteArray seen;
-        r.link.RegisterDecoder(zr::link::ReadVersion,
-                               [&](const QByteArray& response) { seen = response; });
+        r.link.RegisterDecoder(zr::link::ReadVersion, [&](const QByteArray& response) {
+            seen = response;
+            return QString();
+        });
         r.port.deliver(AppendCrc(Hex("000401020304").left(4)));
         QCOMPARE(seen, AppendCrc(Hex("00040102")));
     }
@@ -321,7 +344,10 @@ private slots:
         Rig r;
         r.start();
         int calls = 0;
-        r.link.RegisterDecoder(zr::link::ReadVersion, [&](const QByteArray&) { ++calls; });
+        r.link.RegisterDecoder(zr::link::ReadVersion, [&](const QByteArray&) {
+            ++calls;
+            return QString();
+        });
         r.handshake();
         const QByteArray response = AppendCrc(Hex("000601020304"));
         r.port.deliver(response.left(1));
@@ -339,7 +365,10 @@ private slots:
         Rig r;
         r.start();
         int calls = 0;
-        r.link.RegisterDecoder(zr::link::ReadVersion, [&](const QByteArray&) { ++calls; });
+        r.link.RegisterDecoder(zr::link::ReadVersion, [&](const QByteArray&) {
+            ++calls;
+            return QString();
+        });
         r.handshake();
         r.port.deliver(Ack(Hex("00")) + Hex("00"));
         QCOMPARE(calls, 0);
@@ -380,10 +409,9 @@ private slots:
     {
         QFETCH(bool, production);
         Rig r;
-        r.link.setProductionMode(production);
+        r.link.setAddressResetOnSilence(production);
         r.link.setAddress(9);
         r.start();
-        r.link.setFactoryNumber(123456);
         const int resets = r.resets;
         for (int i = 1; i <= 5; ++i) {
             r.tick();
@@ -399,7 +427,6 @@ private slots:
         QVERIFY(!r.fixDb);
         QVERIFY(r.findAddress);
         QCOMPARE(r.resets, resets + 1);
-        QCOMPARE(r.link.factoryNumber(), 0u);
         QCOMPARE(r.link.address(), production ? 0 : 9);
         QCOMPARE(r.addresses, production ? QList<int>{0} : QList<int>{});
         // A response brings the controls back when the queue drains.
@@ -411,7 +438,7 @@ private slots:
     void timeoutCountStartsAfreshAtConnect()
     {
         Rig r;
-        r.link.setProductionMode(true);
+        r.link.setAddressResetOnSilence(true);
         r.link.setAddress(9);
         r.start();
         for (int i = 0; i < 6; ++i) {
@@ -471,8 +498,7 @@ private slots:
         r.exchange();                                    // step 1
         QCOMPARE(r.handshake(), AppendCrc(Hex("0402"))); // step 2 in flight
         const QList<QByteArray> batch = {Hex("0F0300"), Hex("0F0301"), Hex("0F0302"), Hex("2B02")};
-        for (const QByteArray& frame : batch)
-            r.link.Enqueue(frame);
+        r.link.Enqueue(r.batch("readings", batch));
         QCOMPARE(r.link.currentRequest(), AppendCrc(Hex("0402")));
         r.port.deliver(Ack(Hex("04")));
         for (const QByteArray& frame : batch)
@@ -480,28 +506,76 @@ private slots:
         QCOMPARE(r.exchange(), AppendCrc(Hex("2202"))); // step 3
     }
 
-    // A feature owning a batch decodes its own answers; the table keeps the rest.
-    void requestDecoderWinsOverTheTable()
+    // A request's own decoder takes its answer; the table takes the idle cycle's and the
+    // snapshot reads'; a request without either is only checked.
+    void answersGoWhereTheirRequestSays()
     {
         Rig r;
         QStringList seen;
-        QVERIFY(r.link.RegisterDecoder(zr::link::ReadVersion,
-                                       [&](const QByteArray&) { seen << "table"; }));
+        for (FunctionCode code : {ReadVersion, ReadReading}) {
+            QVERIFY(r.link.RegisterDecoder(code, [&seen, code](const QByteArray&) {
+                seen << QStringLiteral("table %1").arg(code);
+                return QString();
+            }));
+        }
         r.start();
-        r.link.Enqueue(Hex("0002"), [&](const QByteArray& f) {
-            seen << (f == Ack(Hex("00")) ? "own" : "own, wrong frame");
+        Batch batch;
+        batch.add(Hex("0F0301"), [&](const QByteArray& f) {
+            seen << (f == Ack(Hex("0F")) ? "own" : "own, wrong frame");
+            return QString();
         });
+        batch.add(Hex("0002"));             // only checked
+        batch.addSnapshotRead(Hex("0002")); // refreshes the snapshot through the table
+        r.link.Enqueue(batch);
         r.exchange(); // the start's version read
-        r.exchange(); // the own request
-        r.exchange(); // idle step 0
-        QCOMPARE(seen, QStringList({"table", "own", "table"}));
+        r.exchange(); // the own reading
+        r.exchange(); // only checked
+        r.exchange(); // the snapshot read
+        QCOMPARE(seen, QStringList({"table 0", "own", "table 0"}));
+        seen.clear();
+        for (int step = 0; step < 17; ++step)
+            r.exchange();
+        // The idle cycle's reading (step 7) goes to the table.
+        QCOMPARE(seen, QStringList({"table 0", "table 15"}));
         // An own decoder goes with its request: a failed batch drops both.
-        r.link.Enqueue(Hex("0002"), [&](const QByteArray&) { seen << "dropped"; });
+        seen.clear();
+        r.link.Enqueue(Batch().add(Hex("0002"), [&](const QByteArray&) {
+            seen << "dropped";
+            return QString();
+        }));
         r.handshake();
         r.link.TimerOutTimer();
         for (int step = 0; step < 17; ++step)
             r.exchange();
-        QCOMPARE(seen, QStringList({"table", "own", "table", "table"}));
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(!seen.contains("dropped"));
+    }
+
+    // A decoder's word on an answer too short for its layout goes to the traffic log, once, and
+    // the batch goes on.
+    void shortAnswerLoggedByTheLink()
+    {
+        Rig r;
+        r.start();
+        r.exchange();
+        QStringList taken;
+        Batch batch;
+        for (const char* frame : {"120300", "120301"}) {
+            batch.add(Hex(frame), [&](const QByteArray& f) {
+                if (f.size() < 5)
+                    return QStringLiteral("Короткий отклик %1").arg(uint8_t(f[0]));
+                taken << f.toHex();
+                return QString();
+            });
+        }
+        r.link.Enqueue(batch);
+        r.exchange(); // idle step 0
+        r.exchange(AppendCrc(Hex("1202")));
+        QCOMPARE(r.log.last(), QStringLiteral("Короткий отклик 18"));
+        QCOMPARE(r.log.filter("Короткий").size(), 1);
+        r.exchange(AppendCrc(Hex("12040102")));
+        QCOMPARE(taken.size(), 1);
+        QCOMPARE(r.log.filter("Короткий").size(), 1);
     }
 
     void secondDecoderForACodeRefused()
@@ -510,9 +584,14 @@ private slots:
         Rig r;
         int first = 0;
         int second = 0;
-        QVERIFY(r.link.RegisterDecoder(zr::link::ReadNumber, [&](const QByteArray&) { ++first; }));
-        QVERIFY(
-            !r.link.RegisterDecoder(zr::link::ReadNumber, [&](const QByteArray&) { ++second; }));
+        QVERIFY(r.link.RegisterDecoder(zr::link::ReadNumber, [&](const QByteArray&) {
+            ++first;
+            return QString();
+        }));
+        QVERIFY(!r.link.RegisterDecoder(zr::link::ReadNumber, [&](const QByteArray&) {
+            ++second;
+            return QString();
+        }));
         r.start();
         r.exchange();
         r.exchange();
@@ -527,105 +606,115 @@ private slots:
     void enqueueWhileDisconnected()
     {
         Rig r;
-        r.link.Enqueue(Hex("0102"));
+        r.link.Enqueue(r.batch("read", {Hex("0102")}));
+        QCOMPARE(r.events, QStringList{"read cancelled"});
         QVERIFY(r.link.queue().isEmpty());
         QVERIFY(!r.timer("Timer1")->isActive());
         QVERIFY(r.port.writes.isEmpty());
     }
 
-    void passwordRejectedDuringSettingsWrite()
+    void passwordRejectedDuringWriteBatch()
     {
         Rig r;
         r.link.RegisterDecoder(zr::link::ReadNumber, [&](const QByteArray& b) {
-            r.link.setFactoryNumber(uint8_t(b[2]) | uint8_t(b[3]) << 8 | uint8_t(b[4]) << 16);
+            r.snapshot.number = uint8_t(b[2]) | uint8_t(b[3]) << 8 | uint8_t(b[4]) << 16;
+            return QString();
         });
         r.link.RegisterDecoder(zr::link::ReadCounters, [&](const QByteArray& b) {
-            r.link.setRunningTime(uint8_t(b[2]) | uint8_t(b[3]) << 8 | uint8_t(b[4]) << 16 |
-                                  uint32_t(uint8_t(b[5])) << 24);
+            r.snapshot.running = uint8_t(b[2]) | uint8_t(b[3]) << 8 | uint8_t(b[4]) << 16 |
+                                 uint32_t(uint8_t(b[5])) << 24;
+            return QString();
         });
         r.start();
         r.exchange();
-        r.link.setSettingsWriteMark();
-        for (const char* frame : {"0102", "1102", "1408000000000000", "0503010203040506"})
-            r.link.Enqueue(Hex(frame));
-        r.link.DropHead(); // the start's 00 02 is not needed here
+        Batch write = r.batch("write", {});
+        write.addSnapshotRead(Hex("0102")).addSnapshotRead(Hex("1102"));
+        write.add(Hex("1408000000000000")).add(Hex("0503010203040506"));
+        r.link.Enqueue(write);
+        r.exchange(); // idle step 0, in flight before the batch
         r.exchange(AppendCrc(Hex("0105563412")));
         r.exchange(AppendCrc(Hex("110ACDAB010000000000")));
+        // Scrambled with what the two reads just brought.
         QCOMPARE(r.handshake(), Hex("14089B9FDFFDF9B968C5"));
         QCOMPARE(r.link.queue().first(), AppendCrc(Hex("1408000000000000")));
         r.port.deliver(Hex("940306B0DE"));
         QCOMPARE(r.log.last(), QStringLiteral("Ошибка: Доступ запрещен (ввод пароля)"));
-        QCOMPARE(r.indicator, QList<bool>{false});
-        QCOMPARE(r.messages, QStringList{"Ошибка|Во время записи установок произошла ошибка. "
-                                         "Описание смотрите на закладке Протокол."});
+        QCOMPARE(r.events, QStringList({"write 1/4", "write 2/4",
+                                        "write failed: Ошибка: Доступ запрещен (ввод пароля)"}));
+        QVERIFY(r.messages.isEmpty()); // the batch's owner tells the user
         QVERIFY(r.fixDb);
         QVERIFY(r.setting);
         QVERIFY(!r.findAddress);
-        QVERIFY(!r.link.settingsWriteMark());
-        QCOMPARE(r.drained, 0);
         QCOMPARE(r.link.queue().size(), 1); // the rest dropped; the idle ring goes on
     }
 
-    void scheduleWriteFailsByTimeout()
+    void batchFailsByTimeoutWithEveryBatchQueued()
     {
         Rig r;
         r.start();
-        r.link.setScheduleWriteMark();
-        r.link.Enqueue(Hex("0902"));
+        r.link.Enqueue(r.batch("schedule", {Hex("0902"), Hex("0902")}));
+        r.link.Enqueue(r.batch("readings", {Hex("0F0300")}));
         r.tick();
-        r.link.TimerOutTimer();
-        QCOMPARE(r.indicator, QList<bool>{false});
-        QCOMPARE(r.messages, QStringList{"Ошибка|Во время записи тарифного расписания произошла "
-                                         "ошибка. Описание смотрите на закладке Протокол."});
+        r.link.TimerOutTimer(); // the start's version read
+        QCOMPARE(r.events, QStringList({"schedule failed: 14:03:07:125 Timeout.",
+                                        "readings failed: 14:03:07:125 Timeout."}));
+        QCOMPARE(r.link.queue(), QList<QByteArray>{AppendCrc(Hex("0002"))});
     }
 
-    void drainedWrites_data()
+    // The drain is reported after the last answer, before the idle cycle resumes and the
+    // meter-dependent controls come back.
+    void batchDrainsBeforeTheIdleCycleResumes()
     {
-        QTest::addColumn<bool>("settings");
-        QTest::addColumn<bool>("production");
-        QTest::addColumn<int>("drained");
-        QTest::addColumn<int>("resets");
-        QTest::newRow("settings, production") << true << true << 1 << 1;
-        QTest::newRow("settings, service") << true << false << 0 << 1;
-        QTest::newRow("schedule") << false << true << 0 << 0;
-    }
-    void drainedWrites()
-    {
-        QFETCH(bool, settings);
-        QFETCH(bool, production);
-        QFETCH(int, drained);
-        QFETCH(int, resets);
         Rig r;
-        r.link.setProductionMode(production);
         r.start();
-        settings ? r.link.setSettingsWriteMark() : r.link.setScheduleWriteMark();
-        r.link.setFactoryNumber(42);
-        const int before = r.resets;
+        r.link.Enqueue(r.batch("write", {Hex("0902"), Hex("2702")}));
+        QObject::connect(&r.link, &MeterLink::meterControlsEnabled,
+                         [&r](bool on) { r.events << (on ? "controls on" : "controls off"); });
         r.exchange(); // the start's 00 02 carries the batch along
-        QCOMPARE(r.indicator, QList<bool>{true});
-        QCOMPARE(r.drained, drained);
-        QCOMPARE(r.resets - before, resets);
-        QCOMPARE(r.link.factoryNumber(), resets ? 0u : 42u);
+        QCOMPARE(r.events, QStringList());
+        r.exchange();
+        r.exchange();
+        QCOMPARE(r.events, QStringList({"write 1/2", "write 2/2", "write drained", "controls on"}));
+        QCOMPARE(r.link.queue(), QList<QByteArray>{AppendCrc(IdleRequest(0, {}))});
         QVERIFY(r.messages.isEmpty());
+        QCOMPARE(r.resets, 1); // the connect's only: a drain resets nothing here
     }
 
-    void passwordAfterResetUsesNumberZero()
+    // A request made late reads its values when it reaches the head of the queue.
+    void composedRequestIsMadeAtTheHead()
+    {
+        Rig r;
+        r.start();
+        int value = 1;
+        Batch batch;
+        batch.addComposed([&value] { return Hex("0503") + char(value); });
+        r.link.Enqueue(batch);
+        value = 2;
+        QCOMPARE(r.link.queue().last(), AppendCrc(Hex("050302")));
+        r.exchange(); // the start's version read: the composed request is the head now
+        value = 3;    // too late for the frame at the head
+        QCOMPARE(r.handshake(), AppendCrc(Hex("050302")));
+    }
+
+    // The password is scrambled with the snapshot's values as they stand when the request goes
+    // on the line: after a display reset that is factory number 0.
+    void passwordUsesTheSnapshotNow()
     {
         Rig r;
         r.link.setAccessPassword("ab");
         r.link.setNewPassword("Пар");
-        r.link.setRunningTime(0);
         r.start();
-        r.link.setFactoryNumber(0x123456);
-        r.link.Enqueue(Hex("1508000000000000"));
+        r.snapshot.number = 0x123456;
+        r.link.Enqueue(Batch().add(Hex("1508000000000000")));
         r.exchange(); // the start's 00 02
         QCOMPARE(r.handshake(),
                  AppendCrc(Hex("1508") + ScramblePassword(PasswordBytes("Пар"), 0x123456, 0)));
         QCOMPARE(r.link.currentRequest(), r.port.writes.last().bytes);
         r.port.deliver(Ack(Hex("15")));
         r.link.ActionDisconnectExecute("x");
-        r.start(); // the connect's display reset forgets the number
-        r.link.Enqueue(Hex("1408000000000000"));
+        r.snapshot.number = 0; // the connect's display reset forgets the number
+        r.start();
+        r.link.Enqueue(Batch().add(Hex("1408000000000000")));
         r.exchange();
         QCOMPARE(r.handshake(), AppendCrc(Hex("1408616200000000")));
     }
@@ -646,37 +735,6 @@ private slots:
         r.tick();
         r.link.TimerOutTimer();
         QCOMPARE(r.log.size(), 2);
-    }
-
-    void gauges_data()
-    {
-        QTest::addColumn<QByteArray>("request");
-        QTest::addColumn<QByteArray>("response");
-        QTest::addColumn<bool>("sched");
-        QTest::addColumn<bool>("journal");
-        QTest::newRow("schedule page")
-            << Hex("080300") << AppendCrc(Hex("080300")) << true << false;
-        QTest::newRow("schedule, L = 4")
-            << Hex("080300") << AppendCrc(Hex("08040000")) << false << false;
-        QTest::newRow("holidays") << Hex("260300") << AppendCrc(Hex("2602")) << true << false;
-        QTest::newRow("journal") << Hex("120300") << AppendCrc(Hex("1202")) << false << true;
-        QTest::newRow("half hours") << Hex("2A040000") << AppendCrc(Hex("2A02")) << false << true;
-        QTest::newRow("other") << Hex("0402") << AppendCrc(Hex("0402")) << false << false;
-    }
-    void gauges()
-    {
-        QFETCH(QByteArray, request);
-        QFETCH(QByteArray, response);
-        QFETCH(bool, sched);
-        QFETCH(bool, journal);
-        Rig r;
-        r.start();
-        r.exchange();
-        r.link.Enqueue(request);
-        r.exchange(); // idle step 0
-        r.exchange(response);
-        QCOMPARE(r.gaugeSched, sched);
-        QCOMPARE(r.gaugeJournal, journal);
     }
 
     void connectFailureLeavesStateAlone()
@@ -702,7 +760,6 @@ private slots:
     {
         Rig r;
         QSignalSpy changed(&r.link, &MeterLink::connectionChanged);
-        r.link.setSettingsWriteMark();
         r.panel[0] = r.panel[1] = "old";
         QVERIFY(r.link.ActionConnectExecute("ttyUSB0"));
         QCOMPARE(r.port.openedName, QStringLiteral("ttyUSB0"));
@@ -710,7 +767,6 @@ private slots:
         QCOMPARE(changed.first().first().toBool(), true);
         QCOMPARE(r.panel[0], QString());
         QCOMPARE(r.resets, 1);
-        QVERIFY(!r.link.settingsWriteMark());
         QVERIFY(r.timer("TimerStart")->isActive());
         r.link.TimerStartTimer();
         QVERIFY(!r.timer("TimerStart")->isActive());
@@ -722,19 +778,18 @@ private slots:
     void disconnectAbandonsWriteBatch()
     {
         Rig r;
-        r.link.setProductionMode(true);
         QSignalSpy changed(&r.link, &MeterLink::connectionChanged);
         r.start();
         r.exchange();
-        r.link.setSettingsWriteMark();
-        r.link.Enqueue(Hex("0102"));
-        r.link.Enqueue(Hex("0503010203040506"));
+        r.link.Enqueue(r.batch("write", {Hex("0102"), Hex("0503010203040506")}));
+        r.exchange(); // idle step 0
+        r.exchange(); // the batch's first request
         r.handshake();
         const int resets = r.resets;
         QVERIFY(r.link.ActionDisconnectExecute("ttyS0"));
-        QVERIFY(r.indicator.isEmpty());
+        // Neither succeeded nor failed on the meter's word.
+        QCOMPARE(r.events, QStringList({"write 1/2", "write cancelled"}));
         QVERIFY(r.messages.isEmpty());
-        QCOMPARE(r.drained, 0);
         QCOMPARE(r.resets, resets);
         QVERIFY(r.link.queue().isEmpty());
         QVERIFY(!r.port.isOpen());
@@ -744,12 +799,11 @@ private slots:
         QVERIFY(!r.setting);
         QVERIFY(!r.fixDb);
         QVERIFY(!r.findAddress);
-        QVERIFY(!r.gaugeJournal);
         for (const char* name : {"Timer1", "TimerOut", "TimerStart"})
             QVERIFY2(!r.timer(name)->isActive(), name);
         // A late answer changes nothing.
-        r.port.deliver(Ack(Hex("01")));
-        QVERIFY(r.indicator.isEmpty());
+        r.port.deliver(Ack(Hex("05")));
+        QCOMPARE(r.events.size(), 2);
     }
 
     void disconnectFailureKeepsConnection()

@@ -317,6 +317,12 @@ private slots:
         QCOMPARE(FormatHalfHourPower(3, c), QString("0.002"));
         QCOMPARE(FormatHalfHourPower(16777215, c), QString("8388.608"));
         QCOMPARE(FormatDrift(1.005, c), QString("1.00")); // 1.005 is just below in binary
+        // The drift: five significant digits at most, exponent form from 99999.5 on.
+        QCOMPARE(FormatDrift(2.0, c), QString("2.00"));
+        QCOMPARE(FormatDrift(-2.5, c), QString("-2.50"));
+        QCOMPARE(FormatDrift(2.5, QLocale(QLocale::Russian)), QString("2,50"));
+        QCOMPARE(FormatDrift(1234.567, c), QString("1234.60"));
+        QCOMPARE(FormatDrift(123456.0, c), QString("1.2346E+05"));
         QVERIFY(!ParseFixed("1.5", QLocale(QLocale::Russian, QLocale::Russia)).has_value());
     }
 

@@ -92,11 +92,11 @@ class TestJournals : public QObject
 private slots:
     void batches()
     {
-        const QList<QByteArray> year = YearJournalBatch();
+        const QList<QByteArray> year = YearJournalBatch().frames();
         QCOMPARE(year.size(), 12);
         QCOMPARE(year.first(), Hex("12 03 00"));
         QCOMPARE(year.last(), Hex("12 03 0B"));
-        const QList<QByteArray> events = EventJournalBatch();
+        const QList<QByteArray> events = EventJournalBatch().frames();
         QCOMPARE(events.size(), 1600);
         QCOMPARE(events[0], Hex("13 04 00 00"));
         QCOMPARE(events[258], Hex("13 04 02 01"));
@@ -260,23 +260,25 @@ private slots:
     // 2007-06-18 is 2725 days after 2000-01-01.
     void halfHourBatch()
     {
-        const HalfHourRead read = HalfHourBatch(QDate(2007, 6, 18), kRussian);
+        const HalfHourRead read = HalfHourBatch(QDate(2007, 6, 18), {}, kRussian);
+        const QList<QByteArray> requests = read.batch.frames();
         QVERIFY(read.ok());
         QCOMPARE(read.h0, 130800);
-        QCOMPARE(read.requests.size(), 48);
-        QCOMPARE(read.requests.first(), Hex("2A 04 F0 0E"));
-        QCOMPARE(read.requests[16], Hex("2A 04 00 0F"));
-        QCOMPARE(read.requests.last(), Hex("2A 04 1F 0F"));
+        QCOMPARE(requests.size(), 48);
+        QCOMPARE(requests.first(), Hex("2A 04 F0 0E"));
+        QCOMPARE(requests[16], Hex("2A 04 00 0F"));
+        QCOMPARE(requests.last(), Hex("2A 04 1F 0F"));
         QCOMPARE(read.title, FormatDate(QDate(2007, 6, 18), kRussian));
         // Slots wrap at 4096.
         const HalfHourRead wrapping = HalfHourBatch(QDate(2000, 3, 26));
         QCOMPARE(wrapping.h0, 4080);
-        QCOMPARE(wrapping.requests[15], Hex("2A 04 FF 0F"));
-        QCOMPARE(wrapping.requests[16], Hex("2A 04 00 00"));
+        QCOMPARE(wrapping.batch.frames()[15], Hex("2A 04 FF 0F"));
+        QCOMPARE(wrapping.batch.frames()[16], Hex("2A 04 00 00"));
 
         const HalfHourRead early = HalfHourBatch(QDate(1999, 12, 31));
         QVERIFY(!early.ok());
-        QVERIFY(early.requests.isEmpty());
+        QVERIFY(early.batch.requests.isEmpty());
+        QCOMPARE(early.batch.refusal, QStringLiteral("Получасовки хранятся только с 01.01.2000"));
         QVERIFY(!HalfHourBatch(QDate()).ok());
     }
 
@@ -340,7 +342,7 @@ private slots:
     {
         auto meter = demoMeter();
         QStringList column0;
-        for (const QByteArray& request : YearJournalBatch()) {
+        for (const QByteArray& request : YearJournalBatch().frames()) {
             const YearJournalMonth m =
                 DecodeYearJournalMonth(meter->answer(zr::frame::AppendCrc(request)), kRussian);
             QVERIFY(m.ok() && m.recorded);
@@ -360,7 +362,7 @@ private slots:
         QStringList captions;
         int empty = 0;
         int lastIndex = -1;
-        for (const QByteArray& request : EventJournalBatch()) {
+        for (const QByteArray& request : EventJournalBatch().frames()) {
             const EventRecord e =
                 DecodeEventRecord(meter->answer(zr::frame::AppendCrc(request)), kRussian);
             QVERIFY(e.ok());
@@ -390,9 +392,9 @@ private slots:
     void simulatedHalfHours()
     {
         auto meter = demoMeter();
-        const HalfHourRead read = HalfHourBatch(QDate(2026, 3, 5), kRussian);
+        const HalfHourRead read = HalfHourBatch(QDate(2026, 3, 5), {}, kRussian);
         QList<HalfHourItem> items;
-        for (const QByteArray& request : read.requests)
+        for (const QByteArray& request : read.batch.frames())
             items << DecodeHalfHour(meter->answer(zr::frame::AppendCrc(request)), read.h0,
                                     kRussian);
         QCOMPARE(items.size(), 48);

@@ -8,7 +8,7 @@
 
 using namespace zr::meter;
 using zr::test::FramesText;
-Q_DECLARE_METATYPE(RequestBatch)
+Q_DECLARE_METATYPE(zr::link::Batch)
 
 namespace
 {
@@ -29,7 +29,7 @@ class TestPlc : public QObject
 private slots:
     void builders_data()
     {
-        QTest::addColumn<RequestBatch>("batch");
+        QTest::addColumn<zr::link::Batch>("batch");
         QTest::addColumn<QString>("request"); // behind the opening requests
         QTest::newRow("group and address") << BuildPlcAddressWrite(100, 34) << "0B 04 64 22";
         QTest::newRow("route") << BuildRouteWrite(2, 7, QStringLiteral("123456"))
@@ -41,15 +41,15 @@ private slots:
 
     void builders()
     {
-        QFETCH(RequestBatch, batch);
+        QFETCH(zr::link::Batch, batch);
         QFETCH(QString, request);
         QVERIFY2(batch.ok(), qPrintable(batch.refusal));
-        QCOMPARE(FramesText(batch.frames), kOpening + request);
+        QCOMPARE(FramesText(batch.frames()), kOpening + request);
     }
 
     void refusals_data()
     {
-        QTest::addColumn<RequestBatch>("batch");
+        QTest::addColumn<zr::link::Batch>("batch");
         QTest::addColumn<QString>("message");
         const QString number = QStringLiteral("Номер для записи должен быть целым числом от 0 до "
                                               "16777215.");
@@ -72,9 +72,9 @@ private slots:
 
     void refusals()
     {
-        QFETCH(RequestBatch, batch);
+        QFETCH(zr::link::Batch, batch);
         QFETCH(QString, message);
-        QVERIFY(batch.frames.isEmpty());
+        QVERIFY(batch.requests.isEmpty());
         QCOMPARE(batch.refusal, message);
     }
 

@@ -39,7 +39,7 @@ private slots:
     // Phase by phase, now before the billing date, tariff 1 first; the peaks last.
     void batchOrder()
     {
-        const QList<QByteArray> batch = ReadingsBatch();
+        const QList<QByteArray> batch = ReadingsBatch().frames();
         QCOMPARE(batch.size(), 65);
         QCOMPARE(batch[0], Hex("0F 03 00"));
         QCOMPARE(batch[7], Hex("0F 03 07"));
@@ -164,7 +164,8 @@ private slots:
 
     void resetBillingReadings()
     {
-        QCOMPARE(ResetBillingReadingsBatch(), WriteBatchOpening() << Hex("24 02"));
+        QCOMPARE(ResetBillingReadingsBatch().frames(), WriteBatchOpening().frames()
+                                                           << Hex("24 02"));
         QCOMPARE(ResetBillingReadingsLogText(), QStringLiteral("Сброс показаний на РЧД"));
     }
 
@@ -179,7 +180,7 @@ private slots:
         QString tariffCells[3][9];
         PhaseSums sums;
         PeaksInfo peaks;
-        for (const QByteArray& request : ReadingsBatch()) {
+        for (const QByteArray& request : ReadingsBatch().frames()) {
             const QByteArray answer = meter->answer(zr::frame::AppendCrc(request));
             if (request[0] == char(zr::link::ReadPeaks)) {
                 peaks = DecodePeaks(answer, kRussian);

@@ -1,5 +1,6 @@
 #include "meter/settings_write.h"
 
+#include "link/frame.h"
 #include "link/function_code.h"
 
 #include "support/hex.h"
@@ -169,9 +170,9 @@ private slots:
     {
         QFETCH(Edit, edit);
         QFETCH(QString, after);
-        const RequestBatch batch = BuildSettingsBatch(Edited(edit));
+        const zr::link::Batch batch = BuildSettingsBatch(Edited(edit));
         QVERIFY2(batch.ok(), qPrintable(batch.refusal));
-        QCOMPARE(FramesText(batch.frames), after.isEmpty() ? kOpening : kOpening + " | " + after);
+        QCOMPARE(FramesText(batch.frames()), after.isEmpty() ? kOpening : kOpening + " | " + after);
     }
 
     void refusals_data()
@@ -303,13 +304,13 @@ private slots:
     {
         QFETCH(Edit, edit);
         QFETCH(QString, message);
-        const RequestBatch batch = BuildSettingsBatch(Edited(edit));
+        const zr::link::Batch batch = BuildSettingsBatch(Edited(edit));
         if (message.isEmpty()) {
             QVERIFY2(batch.ok(), qPrintable(batch.refusal));
             return;
         }
         QVERIFY(!batch.ok());
-        QVERIFY(batch.frames.isEmpty());
+        QVERIFY(batch.requests.isEmpty());
         QVERIFY2(batch.refusal.contains(message), qPrintable(batch.refusal));
     }
 
@@ -337,7 +338,8 @@ private slots:
         QTest::newRow("ddm") << int(WriteDdmNumbers)
                              << QStringLiteral("ДДМ=1,256,65536 Режим тарификации=  8");
         QTest::newRow("schedule reset, not logged") << int(WriteSchedule) << QString();
-        QTest::newRow("plc, logged by its tab") << int(WritePlcAddress) << QString();
+        QTest::newRow("plc group and address of the number")
+            << int(WritePlcAddress) << QStringLiteral("Plc-группа=100, Plc-адрес=34");
     }
 
     void acknowledgements()
@@ -370,6 +372,47 @@ private slots:
         }
         if (ack.newAccessPassword)
             QCOMPARE(*ack.newAccessPassword, QStringLiteral("секрет"));
+    }
+
+    // Each write of a batch carries its acknowledgement, with the values the batch was built
+    // from; the opening and the schedule reset tell nothing.
+    void batchAcknowledgesEachWrite()
+    {
+        SettingsWriteInput in = Base();
+        in.writeClock = false;
+        in.writeBilling = true;
+        in.billingDay = 25;
+        in.billingHour = 9;
+        in.resetSchedule = true;
+        in.writeLink = true;
+        in.newAddress = 34;
+        in.newBaudIndex = 2;
+        QStringList logged;
+        QList<int> switched;
+        zr::link::Batch batch = BuildSettingsBatch(in, [&](const SettingsAcknowledgement& ack) {
+            if (!ack.logText.isEmpty())
+                logged << ack.logText;
+            if (ack.newAddress)
+                switched << *ack.newAddress;
+        });
+        in.billingDay = 1; // the controls moved on
+        QCOMPARE(FramesText(batch.frames()), kOpening + " | 23 04 09 25 | 09 02 | 03 04 22 02");
+        int checkedOnly = 0;
+        for (const zr::link::Request& request : batch.requests) {
+            if (!request.decoder) {
+                ++checkedOnly;
+                continue;
+            }
+            QCOMPARE(request.decoder(zr::frame::AppendCrc(request.frame.left(1) + '\x02')),
+                     QString());
+        }
+        // The two snapshot reads, the password and the schedule reset.
+        QCOMPARE(checkedOnly, 4);
+        QCOMPARE(batch.requests[0].refreshesSnapshot, true);
+        QCOMPARE(batch.requests[1].refreshesSnapshot, true);
+        QCOMPARE(logged,
+                 QStringList({"Расчетный день=25 Расчетный час=9", "Адрес=34 Скорость=19200"}));
+        QCOMPARE(switched, QList<int>{34});
     }
 };
 

@@ -266,10 +266,20 @@ void TestPages::eventJournalListsEveryRecordInOrder()
 {
     Rig rig;
     auto* gauge = Child<QProgressBar>(&rig.journal, "GaugeJournal");
-    QSignalSpy visible(&rig.link, &MeterLink::gaugeJournalVisible);
+    // The gauge shows while the journal's answers arrive.
+    int shownWhileReading = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QList<QByteArray> queue = rig.link.queue();
+        if (queue.size() > 100 && gauge->isVisibleTo(&rig.journal))
+            ++shownWhileReading;
+    });
+    watch.start(5);
     QVERIFY(
         rig.readAll(Child<QPushButton>(&rig.journal, "BtnReadDiary"), zr::link::ReadEventJournal));
-    QTRY_VERIFY(!gauge->isVisibleTo(&rig.journal)); // hidden by the next idle answer
+    watch.stop();
+    QVERIFY(shownWhileReading > 0);
+    QTRY_VERIFY(!gauge->isVisibleTo(&rig.journal)); // gone when the read drained
 
     QList<uint16_t> numbers;
     for (const zr::sim::Event& e : rig.meter().events)
@@ -288,9 +298,6 @@ void TestPages::eventJournalListsEveryRecordInOrder()
         for (int column = 0; column < list->columnCount(); ++column)
             QVERIFY(!item->text(column).isEmpty());
     }
-    // The gauge showed while the journal answers arrived and went with the first idle answer.
-    QVERIFY(visible.size() > zr::meter::kEventRecords);
-    QCOMPARE(visible.last()[0].toBool(), false);
     QCOMPARE(gauge->value(), zr::meter::kEventRecords - 1);
 }
 

@@ -1,12 +1,17 @@
 // The pure parts of a record: drift, success, status column, modem numbering, login rule.
 
+#include "meter/plc_numbering.h"
 #include "production/drift.h"
 #include "production/identification.h"
 #include "production/record.h"
 
 #include <QtTest>
+#include <cmath>
+#include <optional>
 
 using namespace zr::production;
+
+Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace
 {
@@ -24,30 +29,29 @@ private slots:
         QTest::addColumn<QDateTime>("last");
         QTest::addColumn<qint64>("meterAheadMs");
         QTest::addColumn<bool>("taken");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("average");
         // 10 days since programming and the meter 20 s fast: 2 s per day.
-        QTest::newRow("fast") << kNow.addDays(-10) << qint64(20000) << true << "2.00";
-        QTest::newRow("slow") << kNow.addDays(-4) << qint64(-10000) << true << "-2.50";
-        QTest::newRow("exact") << kNow.addDays(-1) << qint64(0) << true << "0.00";
-        QTest::newRow("never programmed") << QDateTime() << qint64(5000) << false << "";
+        QTest::newRow("fast") << kNow.addDays(-10) << qint64(20000) << true << 2.0;
+        QTest::newRow("slow") << kNow.addDays(-4) << qint64(-10000) << true << -2.5;
+        QTest::newRow("exact") << kNow.addDays(-1) << qint64(0) << true << 0.0;
+        QTest::newRow("never programmed") << QDateTime() << qint64(5000) << false << 0.0;
         QTest::newRow("half a day is too recent")
-            << kNow.addSecs(-43200) << qint64(5000) << false << "";
-        QTest::newRow("just over half a day")
-            << kNow.addSecs(-43201) << qint64(0) << true << "0.00";
-        QTest::newRow("programmed in the future") << kNow.addDays(1) << qint64(0) << false << "";
-        QTest::newRow("five significant digits")
-            << kNow.addDays(-1) << qint64(1234567) << true << "1234.60";
+            << kNow.addSecs(-43200) << qint64(5000) << false << 0.0;
+        QTest::newRow("just over half a day") << kNow.addSecs(-43201) << qint64(0) << true << 0.0;
+        QTest::newRow("programmed in the future") << kNow.addDays(1) << qint64(0) << false << 0.0;
+        QTest::newRow("large") << kNow.addDays(-1) << qint64(1234567) << true << 1234.567;
     }
     void measurement()
     {
         QFETCH(QDateTime, last);
         QFETCH(qint64, meterAheadMs);
         QFETCH(bool, taken);
-        QFETCH(QString, text);
+        QFETCH(double, average);
         Drift drift;
         QCOMPARE(drift.Measure(kNow.addMSecs(meterAheadMs), kNow, last), taken);
         QCOMPARE(drift.count(), taken ? 1 : 0);
-        QCOMPARE(drift.text(QLocale::c()), text);
+        QVERIFY2(std::abs(drift.average() - average) < 1e-6,
+                 qPrintable(QString::number(drift.average())));
     }
 
     void averageOverMeasurementsUntilReset()
@@ -57,36 +61,28 @@ private slots:
         QVERIFY(drift.Measure(kNow.addSecs(10), kNow, last));                         // 1 s/day
         QVERIFY(drift.Measure(kNow.addSecs(40).addSecs(60), kNow.addSecs(60), last)); // ~4 s/day
         QCOMPARE(drift.count(), 2);
-        QCOMPARE(drift.text(QLocale::c()), "2.50");
-        QCOMPARE(drift.text(QLocale(QLocale::Russian)), "2,50");
+        QVERIFY(std::abs(drift.average() - 2.5) < 0.001);
         drift.reset();
-        QCOMPARE(drift.text(QLocale::c()), QString());
+        QCOMPARE(drift.count(), 0);
+        QCOMPARE(drift.average(), 0.0);
     }
 
     void success_data()
     {
-        QTest::addColumn<QString>("delta");
+        QTest::addColumn<std::optional<double>>("drift");
         QTest::addColumn<bool>("success");
-        QTest::newRow("empty counts as 0") << "" << true;
-        QTest::newRow("not a number counts as 0") << "abc" << true;
-        QTest::newRow("1.00") << "1.00" << true;
-        QTest::newRow("1.01") << "1.01" << false;
-        QTest::newRow("-3.00") << "-3.00" << true;
-        QTest::newRow("-3.01") << "-3.01" << false;
-        QTest::newRow("0.50") << "0.50" << true;
+        QTest::newRow("not measured counts as 0") << std::optional<double>() << true;
+        QTest::newRow("1.00") << std::optional<double>(1.0) << true;
+        QTest::newRow("1.01") << std::optional<double>(1.01) << false;
+        QTest::newRow("-3.00") << std::optional<double>(-3.0) << true;
+        QTest::newRow("-3.01") << std::optional<double>(-3.01) << false;
+        QTest::newRow("0.50") << std::optional<double>(0.5) << true;
     }
     void success()
     {
-        QFETCH(QString, delta);
+        QFETCH(std::optional<double>, drift);
         QFETCH(bool, success);
-        QCOMPARE(DriftSuccess(DeltaValue(delta, QLocale::c())), success);
-    }
-
-    void deltaReadInTheLocale()
-    {
-        QCOMPARE(DeltaValue("-2,75", QLocale(QLocale::Russian)), std::optional<double>(-2.75));
-        QCOMPARE(DeltaValue("", QLocale::c()), std::nullopt);
-        QCOMPARE(DeltaValue("inf", QLocale::c()), std::nullopt);
+        QCOMPARE(DriftSuccess(drift), success);
     }
 
     void statusColumn_data()
@@ -129,8 +125,9 @@ private slots:
         QFETCH(int, number);
         QFETCH(int, group);
         QFETCH(int, address);
-        QCOMPARE(PlmGroup(number), group);
-        QCOMPARE(PlmAddress(number), address);
+        const zr::meter::PlcGroupAddress plc = zr::meter::PlcGroupAddressForNumber(number);
+        QCOMPARE(plc.group, group);
+        QCOMPARE(plc.address, address);
     }
 
     void loginThatDoesNotFitIsEmpty()

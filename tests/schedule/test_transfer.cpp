@@ -109,10 +109,11 @@ private slots:
         Schedule s;
         QVERIFY(s.SetTransferList({{QDate(2030, 5, 4), 1}}));
         s.SetCoefficient(3);
-        const ScheduleWrite w = BuildScheduleWrite(s);
-        QVERIFY(!w.refused());
-        QCOMPARE(w.frames, HexList({"01 02", "11 02", "14 08 00 00 00 00 00 00", "27 02", "29 02",
-                                    "09 02", "07 03 03"}));
+        const zr::link::Batch batch = BuildScheduleWrite(s);
+        const QList<QByteArray> frames = batch.frames();
+        QVERIFY(batch.ok());
+        QCOMPARE(frames, HexList({"01 02", "11 02", "14 08 00 00 00 00 00 00", "27 02", "29 02",
+                                  "09 02", "07 03 03"}));
     }
 
     void holidaysTransfersAndRecordsInOrder()
@@ -121,16 +122,17 @@ private slots:
         Load(s, ThreeRecords());
         QVERIFY(s.SetTransferList({{QDate(2000, 1, 15), 6}, {QDate(2099, 12, 31), 8}}));
         s.SetCoefficient(200);
-        const ScheduleWrite w = BuildScheduleWrite(s);
-        QCOMPARE(w.frames.size(), 7 + 12 + 2 + 3);
-        QCOMPARE(w.frames.mid(0, 7), HexList({"01 02", "11 02", "14 08 00 00 00 00 00 00", "27 02",
-                                              "29 02", "09 02", "07 03 C8"}));
-        QCOMPARE(w.frames.mid(7, 12),
+        const zr::link::Batch batch = BuildScheduleWrite(s);
+        const QList<QByteArray> frames = batch.frames();
+        QCOMPARE(frames.size(), 7 + 12 + 2 + 3);
+        QCOMPARE(frames.mid(0, 7), HexList({"01 02", "11 02", "14 08 00 00 00 00 00 00", "27 02",
+                                            "29 02", "09 02", "07 03 C8"}));
+        QCOMPARE(frames.mid(7, 12),
                  HexList({"27 05 00 01 01", "27 05 01 02 01", "27 05 02 03 01", "27 05 03 04 01",
                           "27 05 04 05 01", "27 05 05 07 01", "27 05 06 23 02", "27 05 07 08 03",
                           "27 05 08 01 05", "27 05 09 09 05", "27 05 0A 12 06", "27 05 0B 04 11"}));
-        QCOMPARE(w.frames.mid(19, 2), HexList({"29 07 00 15 01 00 06", "29 07 01 31 12 99 08"}));
-        QCOMPARE(w.frames.mid(21),
+        QCOMPARE(frames.mid(19, 2), HexList({"29 07 00 15 01 00 06", "29 07 01 31 12 99 08"}));
+        QCOMPARE(frames.mid(21),
                  HexList({"09 0A 00 11 00 00 00 FF FF 0F", "09 0A 01 20 07 30 05 1F 03 08",
                           "09 0A 02 67 23 00 FF 60 01 F0"}));
     }
@@ -144,12 +146,13 @@ private slots:
         s.SelectOnly({3, 3});
         QVERIFY(s.InsertTZone(Zone{"12:00", 4, 0, 4}));
         QVERIFY(s.pending());
-        const ScheduleWrite w = BuildScheduleWrite(s);
+        const zr::link::Batch batch = BuildScheduleWrite(s);
+        const QList<QByteArray> frames = batch.frames();
         QVERIFY(!s.pending());
-        QCOMPARE(w.frames.size(), 22);
+        QCOMPARE(frames.size(), 22);
         QCOMPARE(s.committed().size(), 3);
         for (int k = 0; k < 3; ++k)
-            QCOMPARE(w.frames[19 + k], Hex("09 0A") + char(k) + PackZone(s.committed()[k]));
+            QCOMPARE(frames[19 + k], Hex("09 0A") + char(k) + PackZone(s.committed()[k]));
     }
 
     void tooManyRecordsRefusedUntouched_data()
@@ -173,22 +176,49 @@ private slots:
         s.SelectOnly({2, 2});
         QVERIFY(s.InsertTZone(Zone{"23:59", 2, 0, 2})); // a pending edit the refusal keeps
         const Snapshot before(s);
-        const ScheduleWrite w = BuildScheduleWrite(s);
-        QCOMPARE(w.refused(), refused);
+        const zr::link::Batch batch = BuildScheduleWrite(s);
+        const QList<QByteArray> frames = batch.frames();
+        QCOMPARE(!batch.ok(), refused);
         if (refused) {
-            QVERIFY(w.frames.isEmpty());
-            QVERIFY2(w.refusal.contains(QString::number(records)), qPrintable(w.refusal));
-            QVERIFY(w.refusal.contains(QStringLiteral("256")));
+            QVERIFY(frames.isEmpty());
+            QVERIFY2(batch.refusal.contains(QString::number(records)), qPrintable(batch.refusal));
+            QVERIFY(batch.refusal.contains(QStringLiteral("256")));
             QVERIFY(before == Snapshot(s));
         } else {
-            QCOMPARE(w.frames.size(), 7 + 12 + records);
-            QCOMPARE(w.frames.last().left(3), Hex("09 0A FF"));
+            QCOMPARE(frames.size(), 7 + 12 + records);
+            QCOMPARE(frames.last().left(3), Hex("09 0A FF"));
+        }
+    }
+
+    // The schedule takes what arrived however the read ends: drained, failed part way or
+    // cancelled with the connection.
+    void readEndsWithWhatArrived()
+    {
+        for (int end = 0; end < 3; ++end) {
+            int finished = 0;
+            int coefficient = 0;
+            zr::link::Batch batch = BuildScheduleRead({}, [&](const ScheduleRead& collected) {
+                Schedule s;
+                s.NewSchedule();
+                collected.ApplyTo(s);
+                coefficient = s.coefficient();
+                ++finished;
+            });
+            QCOMPARE(batch.requests[0].decoder(Response("06 03 05")), QString());
+            if (end == 0)
+                batch.drained();
+            else if (end == 1)
+                batch.failed(QStringLiteral("14:03:07:125 Timeout."));
+            else
+                batch.cancelled();
+            QCOMPARE(finished, 1);
+            QCOMPARE(coefficient, 5);
         }
     }
 
     void readAsksForEverySlot()
     {
-        const QList<QByteArray> frames = BuildScheduleRead();
+        const QList<QByteArray> frames = BuildScheduleRead().frames();
         QCOMPARE(frames.size(), 289);
         QCOMPARE(frames[0], Hex("06 02"));
         for (int i = 0; i < 256; ++i)
@@ -380,20 +410,42 @@ private slots:
 
         zr::sim::Meter meter(0, 1000, [] { return qint64(0); });
         QList<QByteArray> answers;
-        Run(meter, BuildScheduleWrite(written).frames, &answers);
+        QStringList events;
+        const zr::link::Batch write =
+            BuildScheduleWrite(written, [&](const QString& event) { events << event; });
+        Run(meter, write.frames(), &answers);
         QCOMPARE(answers.size(), 7 + 14 + 3 + 3);
+        // Only the coefficient's acknowledgement is logged.
+        for (int i = 0; i < answers.size(); ++i) {
+            if (write.requests[i].decoder)
+                write.requests[i].decoder(answers[i]);
+        }
+        QCOMPARE(events, QStringList{CoefficientWrittenLog(7)});
 
+        // The read's own decoders collect every answer; the schedule takes them when it ends.
         answers.clear();
-        Run(meter, BuildScheduleRead(), &answers);
         Schedule read;
         read.NewSchedule();
-        ScheduleRead collected;
+        int progress = 0;
+        int finished = 0;
+        const zr::link::Batch readBatch = BuildScheduleRead([&](int p) { progress = p; },
+                                                            [&](const ScheduleRead& collected) {
+                                                                collected.ApplyTo(read);
+                                                                ++finished;
+                                                            });
+        Run(meter, readBatch.frames(), &answers);
+        QCOMPARE(answers.size(), kReadRequests);
         QStringList log;
-        for (const QByteArray& a : answers)
-            Feed(collected, a, &log);
+        for (int i = 0; i < answers.size(); ++i) {
+            const QString shortAnswer = readBatch.requests[i].decoder(answers[i]);
+            if (!shortAnswer.isEmpty())
+                log << shortAnswer;
+        }
         QVERIFY2(log.isEmpty(), qPrintable(log.join('\n')));
-        QCOMPARE(collected.progress(), kReadGaugeMaximum);
-        collected.ApplyTo(read);
+        QCOMPARE(progress, kReadGaugeMaximum);
+        QCOMPARE(finished, 0);
+        readBatch.drained();
+        QCOMPARE(finished, 1);
         QCOMPARE(read.committed(), written.committed());
         QCOMPARE(read.holidays(), written.holidays());
         QCOMPARE(read.transfers(), written.transfers());

@@ -133,8 +133,15 @@ void CheckDemoMeterShown(const shell::MainWindow& window, uint32_t number)
     QCOMPARE(values.timerFlags, uint8_t(0));
     QCOMPARE(values.ddmStatus, (std::array<uint8_t, 3>{0, 1, meter::kDdmNoSession}));
     QVERIFY(values.runningSeconds >= 712u * 86400);
-    QCOMPARE(window.Link()->factoryNumber(), number);
-    QCOMPARE(window.Link()->runningTime(), values.runningSeconds);
+    // The snapshot holds what the tab shows.
+    QVERIFY(values.version && values.runningTime && values.checksum && values.clock);
+    QCOMPARE(values.version->version, tab.EditVersion->text());
+    QCOMPARE(values.version->type, tab.LabelType->text());
+    QCOMPARE(values.runningTime->work, tab.EditWork->text());
+    QCOMPARE(QString::number(values.runningTime->corrections), tab.EditNCorrect->text());
+    QCOMPARE(QString::number(values.checksum->checksum), tab.EditCheckSum->text());
+    QCOMPARE(values.factoryNumberText(), tab.EditNumber->text());
+    QCOMPARE(values.currentTariffText(), tab.EditTariff->text());
 }
 
 } // namespace zr::test

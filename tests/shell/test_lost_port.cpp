@@ -3,6 +3,8 @@
 
 #include "link/idle_poll.h"
 #include "link/meter_link.h"
+#include "meter/device_state.h"
+#include "meter/event_journal.h"
 #include "platform/serial_port.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
@@ -64,10 +66,13 @@ void TestLostPort::lossEndsConnection()
     QTRY_VERIFY_WITH_TIMEOUT(link.exchangeCount() > zr::link::kIdleSteps, 30000);
     QVERIFY(catcher.messages.isEmpty());
 
-    // A write batch cut short by the loss neither succeeded nor failed on the meter's word.
-    link.setSettingsWriteMark();
-    int indicators = 0;
-    connect(&link, &zr::link::MeterLink::resultIndicator, this, [&] { ++indicators; });
+    // A batch cut short by the loss neither succeeded nor failed on the meter's word.
+    QStringList ends;
+    zr::link::Batch batch = zr::meter::EventJournalBatch();
+    batch.drained = [&] { ends << "drained"; };
+    batch.failed = [&](const QString&) { ends << "failed"; };
+    batch.cancelled = [&] { ends << "cancelled"; };
+    link.Enqueue(batch);
     sim.kill();
     QVERIFY(sim.waitForFinished(5000));
 
@@ -78,8 +83,7 @@ void TestLostPort::lossEndsConnection()
     QCOMPARE(message.icon, QMessageBox::Critical);
     QCOMPARE(message.caption, QStringLiteral("Ошибка"));
     QVERIFY2(message.text.contains(path), qPrintable(message.text));
-    QVERIFY(!link.settingsWriteMark());
-    QCOMPARE(indicators, 0);
+    QCOMPARE(ends, QStringList{"cancelled"});
     QVERIFY(link.queue().isEmpty());
     for (const char* name : {"Timer1", "TimerOut", "TimerStart"})
         QVERIFY2(!link.findChild<QTimer*>(name)->isActive(), name);
@@ -100,8 +104,9 @@ void TestLostPort::lossEndsConnection()
     QVERIFY(StartSim(sim, path));
     window.ActionConnect->trigger();
     QVERIFY(link.connected());
-    QCOMPARE(link.factoryNumber(), 0u); // forgotten on connecting, learnt from the meter again
-    QTRY_COMPARE_WITH_TIMEOUT(link.factoryNumber(), 123456u, 30000);
+    // Forgotten on connecting, learnt from the meter again.
+    QCOMPARE(window.Device()->factoryNumber(), 0u);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Device()->factoryNumber(), 123456u, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(link.exchangeCount() > zr::link::kIdleSteps, 30000);
     QCOMPARE(link.consecutiveTimeouts(), 0);
     QCOMPARE(catcher.messages.size(), 1);

@@ -92,12 +92,12 @@ struct Line {
         input.ddmModeIndex = 2;
         input.factoryNumber = number()->value();
         input.reportedNumber = window.About()->EditNumber->text();
-        const meter::RequestBatch batch = meter::BuildSettingsBatch(input);
+        link::Batch batch = meter::BuildSettingsBatch(input);
         QVERIFY2(batch.ok(), qPrintable(batch.refusal));
-        window.Settings()->setLastBatchInput(input);
-        window.Link()->setSettingsWriteMark();
-        for (const QByteArray& frame : batch.frames)
-            window.Link()->Enqueue(frame);
+        // Drained as the page's own batch is: the window records what it wrote.
+        meter::SettingsPage* page = window.Settings();
+        batch.drained = [page, input] { emit page->written(input); };
+        window.Link()->Enqueue(batch);
     }
 };
 

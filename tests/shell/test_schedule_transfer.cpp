@@ -3,18 +3,22 @@
 // a schedule the meter cannot address refused before anything is sent.
 
 #include "link/meter_link.h"
+#include "meter/ui/about_page.h"
 #include "platform/serial_port.h"
 #include "schedule/ui/schedule_files.h"
 #include "schedule/ui/schedule_page.h"
 #include "shell/application.h"
+#include "shell/indicator_shape.h"
 #include "shell/main_window.h"
 #include "shell/protocol_page.h"
 #include "support.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -139,12 +143,21 @@ void TestScheduleTransfer::roundTripThroughMeter()
     QVERIFY(model.InsertTZone(Zone{"12:00", 3, 0, 3}));
     model.EditDays();
     const int records = model.recordCount();
+    QSignalSpy writeEnded(&Page(), &zr::schedule::SchedulePage::written);
+    // Unlike a settings write, the schedule's drain leaves the display alone.
+    bool shownWhenWritten = false;
+    connect(&Page(), &zr::schedule::SchedulePage::written, window_.get(),
+            [&] { shownWhenWritten = !window_->About()->EditVersion->text().isEmpty(); });
     window_->ActionWriteSched->trigger();
     QVERIFY(!window_->ActionWriteSched->isEnabled());
     QVERIFY(!model.pending());
     const Contents written(model);
     QCOMPARE(written.records.size(), records);
-    QTRY_VERIFY_WITH_TIMEOUT(!window_->Link()->scheduleWriteMark(), 60000);
+    QVERIFY(writeEnded.wait(60000));
+    QVERIFY(shownWhenWritten);
+    // Green, as every drained write.
+    QTRY_VERIFY(window_->Shape1->isVisible());
+    QCOMPARE(window_->Shape1->Color(), QColor(0, 255, 0));
     QVERIFY(catcher_->messages.isEmpty());
     QCOMPARE(operationLog_, {QStringLiteral("Коэффициент лимита тарифного расписания=17")});
 
@@ -154,8 +167,11 @@ void TestScheduleTransfer::roundTripThroughMeter()
     QTRY_VERIFY_WITH_TIMEOUT(window_->ActionReadSched->isEnabled(), 20000);
     window_->ActionReadSched->trigger();
     QCOMPARE(Page().GaugeSched->maximum(), kReadGaugeMaximum);
+    // The gauge shows while the answers arrive and goes when the read ends.
+    QTRY_VERIFY_WITH_TIMEOUT(Page().GaugeSched->isVisibleTo(&Page()), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(window_->ActionReadSched->isEnabled(), 120000);
     QCOMPARE(Page().GaugeSched->value(), 288);
+    QVERIFY(!Page().GaugeSched->isVisibleTo(&Page()));
     QVERIFY(Contents(model) == written);
     QVERIFY(catcher_->messages.isEmpty());
 }
@@ -188,7 +204,6 @@ void TestScheduleTransfer::tooManyRecordsRefused()
     window_->ActionWriteSched->trigger();
     QCOMPARE(catcher_->messages.size(), 1);
     QVERIFY2(catcher_->messages[0].text.contains("257"), qPrintable(catcher_->messages[0].text));
-    QVERIFY(!window_->Link()->scheduleWriteMark());
     QVERIFY(window_->ActionWriteSched->isEnabled());
     QVERIFY(window_->Link()->queue().size() <= 1); // at most the idle request
     // Only idle requests go out afterwards: no password, no schedule form or record.

@@ -150,13 +150,14 @@ struct Demo {
         window.ActionConnect->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!window.Device()->factoryNumberText().isEmpty(), 5000);
     }
-    // Waits for the batch's end; true for the green indicator.
+    // Waits for the settings batch's end; true for a drained batch and the green indicator.
     bool result()
     {
-        QSignalSpy shown(window.Link(), &zr::link::MeterLink::resultIndicator);
-        if (!shown.wait(10000))
+        QSignalSpy drained(window.Settings(), &zr::meter::SettingsPage::written);
+        QSignalSpy failed(window.Settings(), &zr::meter::SettingsPage::writeFailed);
+        if (!QTest::qWaitFor([&] { return drained.size() + failed.size() > 0; }, 10000))
             return false;
-        return shown[0][0].toBool() && window.Shape1->Color() == QColor(0, 255, 0);
+        return drained.size() == 1 && window.Shape1->Color() == QColor(0, 255, 0);
     }
 };
 
@@ -407,12 +408,12 @@ void TestSetup::everySettingOnPseudoTerminal()
     Settings<QSpinBox>(window, "SpinNewAddr")->setValue(7);
     Settings<QComboBox>(window, "ComboNewBaud")->setCurrentIndex(1);
 
-    QSignalSpy drained(window.Link(), &zr::link::MeterLink::resultIndicator);
+    QSignalSpy drained(window.Settings(), &zr::meter::SettingsPage::written);
     window.ActionSetting->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(drained.count(), 1, 20000);
-    QVERIFY(drained[0][0].toBool());
+    QCOMPARE(window.Shape1->Color(), QColor(0, 255, 0));
     QVERIFY2(catcher.messages.isEmpty(), qPrintable(catcher.messages.value(0).text));
-    QCOMPARE(window.Settings()->lastBatchInput().factoryNumber, 120034);
+    QCOMPARE(drained[0][0].value<zr::meter::SettingsWriteInput>().factoryNumber, 120034);
 
     // The PC side followed the new link parameters and the new password.
     zr::shell::ConnectionPanel* panel = window.Connection();
@@ -480,7 +481,7 @@ void TestSetup::everySettingOnPseudoTerminal()
     Settings<QSpinBox>(window, "SpinIntegra")->setValue(5);
     window.ActionSetting->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(drained.count(), 2, 20000);
-    QVERIFY(drained[1][0].toBool());
+    QCOMPARE(window.Shape1->Color(), QColor(0, 255, 0));
     QVERIFY(catcher.messages.isEmpty());
     QCOMPARE(Events(place.logPath()).last(),
              zr::link::Cp1251Bytes("Время интегрирования детектора пиковой можщности=5"));
@@ -523,7 +524,6 @@ void TestSetup::refusedValueQueuesNothing()
     Plc<QLineEdit>(d.window, "EditNumb")->setText("12ab");
     d.window.Plc()->BtnWriteRouteClick();
     QCOMPARE(d.catcher.messages.size(), 2);
-    QVERIFY(!d.window.Link()->settingsWriteMark());
     QTest::qWait(300);
     QVERIFY(!QFile::exists(d.place.logPath()));
     QCOMPARE(d.meter().routes[2].number, routes[2].number);

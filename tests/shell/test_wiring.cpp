@@ -12,6 +12,7 @@
 #include "meter/ui/readings_page.h"
 #include "meter/ui/settings_page.h"
 #include "platform/port_trouble.h"
+#include "schedule/ui/schedule_page.h"
 #include "shell/application.h"
 #include "shell/indicator_shape.h"
 #include "shell/main_window.h"
@@ -21,6 +22,7 @@
 #include "support/child.h"
 #include "support/fake_port.h"
 #include "support/hex.h"
+#include "support/response.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -37,6 +39,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using zr::frame::AppendCrc;
 using zr::link::MeterLink;
@@ -83,7 +86,7 @@ struct TabRig {
     // On an empty queue: sends `request` and answers it.
     void exchange(const QString& request, const QString& response)
     {
-        link.Enqueue(Hex(request));
+        link.Enqueue(zr::link::Batch().addSnapshotRead(Hex(request)));
         answer(response);
     }
     QSpinBox* number() const { return Child<QSpinBox>(&settings, "SpinEdit_Number"); }
@@ -175,6 +178,8 @@ private slots:
     void faultsOnTheLine();
     void passwordEntryDuringSettingsWrite_data();
     void passwordEntryDuringSettingsWrite();
+    void scheduleWriteEnds_data();
+    void scheduleWriteEnds();
     void sixthTimeout_data();
     void sixthTimeout();
     void addressSearchFollowsSpinAddr();
@@ -227,9 +232,6 @@ void TestWiring::shortResponseLeavesFieldsAlone()
         for (int column = 1; column < 4; ++column)
             r.tab.GridDdm->item(row, column)->setText("x");
     r.tab.CheckListIndi->item(2)->setCheckState(Qt::Checked);
-    r.link.setFactoryNumber(42);
-    r.link.setRunningTime(77);
-
     r.exchange(request, response);
 
     QCOMPARE(r.tab.LabelType->text(), QString("x"));
@@ -239,9 +241,10 @@ void TestWiring::shortResponseLeavesFieldsAlone()
         for (int column = 1; column < 4; ++column)
             QCOMPARE(r.tab.GridDdm->item(row, column)->text(), QString("x"));
     QCOMPARE(r.tab.CheckListIndi->item(2)->checkState(), Qt::Checked);
-    QCOMPARE(r.link.factoryNumber(), 42u);
-    QCOMPARE(r.link.runningTime(), 77u);
+    QCOMPARE(r.device.values().factoryNumber, 0u);
+    QCOMPARE(r.device.values().runningSeconds, 0u);
     QCOMPARE(r.device.values().deviceType, 0);
+    QVERIFY(!r.device.values().version);
     // Said in the log, and the head is gone: the idle ring goes on.
     const QString code = QString::number(Hex(request)[0]);
     QCOMPARE(r.log.filter(QRegularExpression("^Короткий отклик на функцию " + code + " ")).size(),
@@ -251,7 +254,7 @@ void TestWiring::shortResponseLeavesFieldsAlone()
     // With the log off the short answer leaves no line.
     r.link.setTrafficLog(false);
     r.log.clear();
-    r.link.Enqueue(Hex(request));
+    r.link.Enqueue(zr::link::Batch().addSnapshotRead(Hex(request)));
     r.answer("00071502014703"); // the idle version request
     r.answer(response);
     QVERIFY(r.log.isEmpty());
@@ -268,13 +271,13 @@ void TestWiring::fieldRewrittenOnlyWhenChanged()
     QCOMPARE(version.size(), 1);
     QCOMPARE(r.tab.EditVersion->selectedText(), QString("2."));
     r.answer("0105070000"); // idle step 1: number 7
-    r.link.Enqueue(Hex("2C02"));
+    r.link.Enqueue(zr::link::Batch().addSnapshotRead(Hex("2C02")));
     r.answer("04070000000000"); // idle step 2, then the queued ДДМ numbers twice
     r.answer("2C0C010000020000030000"
              "00");
     const int afterFirst = cell.size();
     QCOMPARE(afterFirst, 6);
-    r.link.Enqueue(Hex("2C02"));
+    r.link.Enqueue(zr::link::Batch().addSnapshotRead(Hex("2C02")));
     r.answer("22040001"); // idle step 3
     r.answer("2C0C010000020000030000"
              "00");
@@ -284,18 +287,22 @@ void TestWiring::fieldRewrittenOnlyWhenChanged()
 void TestWiring::readingAnswersGoToTheirOwnDecoder()
 {
     TabRig r;
-    // Before the queue has ever drained, a reading without a decoder of its own is no one's.
-    r.exchange("0F0300", Reading(0, 12.5));
-    QVERIFY(r.tab.EditValue->text().isEmpty());
-    // The readings command decodes its own answers, even while the idle flag is set.
+    // A reading a batch asks for goes to the batch's decoder, never to the idle field.
     QList<QByteArray> readings;
-    r.link.Enqueue(Hex("0F0301"), [&](const QByteArray& f) { readings << f; });
-    r.answer("00071502014703"); // idle step 0 was queued first
-    r.answer(Reading(1, 1234.5));
+    r.link.Enqueue(zr::link::Batch().add(Hex("0F0300"), [&](const QByteArray& f) {
+        readings << f;
+        return QString();
+    }));
+    r.answer(Reading(0, 12.5));
     QCOMPARE(readings.size(), 1);
     QVERIFY(r.tab.EditValue->text().isEmpty());
-    // The drain set the idle reading flag: the next reading is the current tariff's.
-    r.link.Enqueue(Hex("0F0301"));
+    // A batch's reading without a decoder is only checked.
+    r.link.Enqueue(zr::link::Batch().add(Hex("0F0301")));
+    r.answer("00071502014703"); // idle step 0 was queued first
+    r.answer(Reading(1, 1234.5));
+    QVERIFY(r.tab.EditValue->text().isEmpty());
+    // The idle cycle's reading is the current tariff's.
+    r.link.Enqueue(zr::link::Batch().addSnapshotRead(Hex("0F0301")));
     r.answer("0105070000"); // idle step 1
     r.answer(Reading(1, 1234.5));
     QCOMPARE(r.tab.EditValue->text(), zr::meter::FormatReading(1234.5));
@@ -333,7 +340,10 @@ void TestWiring::scheduleAnswersBesideChecksum()
 
     QList<QByteArray> transfer;
     r.tab.EditCheckSum->setText("y");
-    r.link.Enqueue(Hex(request), [&](const QByteArray& f) { transfer << f; });
+    r.link.Enqueue(zr::link::Batch().add(Hex(request), [&](const QByteArray& f) {
+        transfer << f;
+        return QString();
+    }));
     r.answer("00071502014703"); // idle step 0 was queued first
     r.answer(response);
     QCOMPARE(transfer, QList<QByteArray>{AppendCrc(Hex(response))});
@@ -365,7 +375,6 @@ void TestWiring::numberControlsFollowFactoryNumber()
     QCOMPARE(r.tab.EditNumber->text(), text);
     QCOMPARE(r.number()->isEnabled(), assignable);
     QCOMPARE(r.plus()->isEnabled(), assignable);
-    QCOMPARE(r.link.factoryNumber(), text.toUInt());
     QCOMPARE(r.device.values().factoryNumber, text.toUInt());
 }
 
@@ -460,6 +469,45 @@ void TestWiring::passwordEntryDuringSettingsWrite_data()
                              << "" << false;
 }
 
+void TestWiring::scheduleWriteEnds_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("drained") << true;
+    QTest::newRow("timed out") << false;
+}
+
+// The schedule page tells how its write ended; the link knows nothing of schedules.
+void TestWiring::scheduleWriteEnds()
+{
+    QFETCH(bool, answered);
+    TabRig r;
+    zr::schedule::SchedulePage page;
+    page.attach(r.link, r.device);
+    QStringList ends;
+    QObject::connect(&page, &zr::schedule::SchedulePage::written, [&] { ends << "written"; });
+    QObject::connect(&page, &zr::schedule::SchedulePage::writeFailed,
+                     [&](const QString& text) { ends << text; });
+    QObject::connect(&page, &zr::schedule::SchedulePage::operationLogged,
+                     [&](const QString& text) { ends << text; });
+    QVERIFY(page.ActionWriteSchedExecute());
+    QCOMPARE(r.link.queue().size(), 7);
+    if (!answered) {
+        r.answer("0105563412"); // the opening's number read, then silence
+        r.link.Timer1Timer();
+        r.link.TimerOutTimer();
+        QCOMPARE(ends, QStringList{"Во время записи тарифного расписания произошла ошибка. "
+                                   "Описание смотрите на закладке Протокол."});
+        return;
+    }
+    for (int i = 0; i < 7; ++i) {
+        const QByteArray head = r.link.currentRequest();
+        r.link.Timer1Timer();
+        r.port.deliver(QByteArray(1, '\0'));
+        r.port.deliver(zr::test::Ack(head.left(1)));
+    }
+    QCOMPARE(ends, QStringList({"Коэффициент лимита тарифного расписания=1", "written"}));
+}
+
 void TestWiring::passwordEntryDuringSettingsWrite()
 {
     QFETCH(QString, meterPassword);
@@ -480,21 +528,37 @@ void TestWiring::passwordEntryDuringSettingsWrite()
     d.meter().password = zr::link::PasswordBytes(meterPassword);
     d.window.Connection()->LabeledPass2->setText(typed);
     d.connect();
-    qsizetype queuedWhenShown = -1;
+    // No exchange may start while the box is up: the rest of the batch is gone, nothing sends.
+    bool quietWhenShown = false;
     d.catcher.onMessage = [&] {
         if (d.catcher.messages.last().caption != zr::shell::ProgramTitle())
-            queuedWhenShown = d.link().queue().size();
+            quietWhenShown =
+                d.link().queue().isEmpty() && !d.link().findChild<QTimer*>("Timer1")->isActive();
     };
 
     // A settings batch: read number, read counters, password entry, write the indication.
-    d.link().setSettingsWriteMark();
-    for (const char* frame : {"0102", "1102", "1408000000000000", "0E0301"})
-        d.link().Enqueue(Hex(frame));
+    zr::meter::SettingsPage* page = d.window.Settings();
+    for (const char* box : {"CheckTime", "CheckAddr", "CheckDDM"})
+        Child<QCheckBox>(page, box)->setChecked(false);
+    Child<QCheckBox>(page, "CheckIndi")->setChecked(true);
+    auto* items = Child<QListWidget>(page, "CheckSetIndi");
+    for (int item = 0; item < items->count(); ++item)
+        items->item(item)->setCheckState(item == 0 ? Qt::Checked : Qt::Unchecked);
+    // The window handles the drain first: green, then the display forgets the meter.
+    bool resetWhenWritten = false;
+    QObject::connect(page, &zr::meter::SettingsPage::written, &d.window, [&] {
+        resetWhenWritten = d.window.Shape1->Color() == QColor(0, 255, 0) &&
+                           d.window.About()->EditVersion->text().isEmpty() &&
+                           d.window.Device()->factoryNumber() == 0;
+    });
+    page->ActionSettingExecute();
+    QCOMPARE(d.link().queue().size(), 5); // behind the idle request in flight
     QTRY_VERIFY_WITH_TIMEOUT(d.window.Shape1->isVisible(), 5000);
 
     QCOMPARE(d.meter().indication, uint8_t(accepted ? 0x01 : 0x19));
     if (accepted) {
         QCOMPARE(d.window.Shape1->Color(), QColor(0, 255, 0));
+        QVERIFY(resetWhenWritten);
         QVERIFY(linkMessages().isEmpty());
         QVERIFY(!d.window.ActionFixDb->isEnabled());
         return;
@@ -506,13 +570,11 @@ void TestWiring::passwordEntryDuringSettingsWrite()
     QCOMPARE(box.caption, QString("Ошибка"));
     QCOMPARE(box.text, QString("Во время записи установок произошла ошибка. Описание смотрите на "
                                "закладке Протокол."));
-    // Up while the rest of the batch was still queued.
-    QCOMPARE(queuedWhenShown, 2);
+    QVERIFY(quietWhenShown);
     QVERIFY(d.window.ActionFixDb->isEnabled());
     QVERIFY(d.window.ActionSetting->isEnabled());
     QVERIFY(!d.window.ActionFindAddress->isEnabled());
     QVERIFY(!zr::test::LogLines(d.window).filter(zr::frame::ErrorText(6)).isEmpty());
-    QVERIFY(!d.link().settingsWriteMark());
     // The idle ring goes on.
     const int count = d.link().exchangeCount();
     QTRY_VERIFY(d.link().exchangeCount() > count + 2);
@@ -555,7 +617,6 @@ void TestWiring::sixthTimeout()
     QVERIFY(d.window.About()->GridDdm->item(1, 1)->text().isEmpty());
     QCOMPARE(d.window.Device()->values().factoryNumber, 0u);
     QCOMPARE(d.window.Device()->values().ddmStatus, (std::array<uint8_t, 3>{}));
-    QCOMPARE(d.link().factoryNumber(), 0u);
     QVERIFY(d.window.ActionDisconnect->isEnabled());
     QCOMPARE(d.timeoutLines(), 6);
     QVERIFY(QRegularExpression(R"(^\d\d:\d\d:\d\d:\d{3} Timeout\.$)")
@@ -604,7 +665,9 @@ void TestWiring::connectionSwitchesControls()
     QTRY_VERIFY(!d.window.StatusPanel[0]->text().isEmpty());
     QTRY_VERIFY(!d.window.StatusPanel[1]->text().isEmpty());
 
-    d.window.Journal()->GaugeJournal->show();
+    // A journal read cut short by the disconnection takes its gauge with it.
+    d.window.Journal()->BtnReadDiary->click();
+    QTRY_VERIFY(d.window.Journal()->GaugeJournal->isVisibleTo(d.window.Journal()));
     d.window.ActionDisconnect->trigger();
     connectedState(false);
     QTRY_VERIFY(d.window.StatusPanel[0]->text().isEmpty());
@@ -629,7 +692,6 @@ void TestWiring::resetForgetsMeterValues()
     d.link().setTimeout(10000);
     d.window.ActionDisconnect->trigger(); // nothing refills the fields afterwards
     d.window.ActionReset->trigger();
-    QCOMPARE(d.link().factoryNumber(), 0u);
     QCOMPARE(d.window.Device()->values().factoryNumber, 0u);
     QCOMPARE(d.window.Device()->values().deviceType, 0);
     QCOMPARE(d.window.Device()->values().runningSeconds, running);

@@ -42,11 +42,11 @@ class TestWriteBatches : public QObject
 
     // Sends the batch until the first answer that is not the request's acknowledgement or data;
     // returns the answers.
-    QList<QByteArray> send(const meter::RequestBatch& batch, const QString& access = {},
+    QList<QByteArray> send(const link::Batch& batch, const QString& access = {},
                            const QString& newPassword = {}, QList<QByteArray>* sent = nullptr)
     {
         QList<QByteArray> answers;
-        for (const QByteArray& request : batch.frames) {
+        for (const QByteArray& request : batch.frames()) {
             const QByteArray line = onTheLine(request, access, newPassword);
             if (sent)
                 sent->append(line);
@@ -93,14 +93,15 @@ private slots:
         in.ddmModeIndex = 8;
         in.newAddress = 34;
         in.newBaudIndex = 2;
-        const meter::RequestBatch batch = meter::BuildSettingsBatch(in);
+        const link::Batch batch = meter::BuildSettingsBatch(in);
+        const QList<QByteArray> frames = batch.frames();
         QVERIFY2(batch.ok(), qPrintable(batch.refusal));
 
         const QList<QByteArray> answers = send(batch, QString(), in.newPassword);
-        QCOMPARE(answers.size(), batch.frames.size());
+        QCOMPARE(answers.size(), frames.size());
         for (int i = 3; i < answers.size(); ++i)
             QCOMPARE(answers[i].toHex(' '),
-                     frame::AppendCrc(batch.frames[i].left(1) + '\x02').toHex(' '));
+                     frame::AppendCrc(frames[i].left(1) + '\x02').toHex(' '));
 
         const MeterState& s = meter_->state();
         QCOMPARE(s.factoryNumber, 120034u);

@@ -151,6 +151,8 @@ void AboutPage::attach(link::MeterLink&, DeviceState& device)
             [this](const IntegrationInfo& info) { SetTextIfChanged(EditIntegra, info.text); });
     connect(&device, &DeviceState::billingRead, this, &AboutPage::ShowBilling);
     connect(&device, &DeviceState::ddmNumbersRead, this, &AboutPage::ShowDdmNumbers);
+    connect(&device, &DeviceState::driftMeasured, this,
+            [this](double secondsPerDay) { EditDelta->setText(FormatDrift(secondsPerDay)); });
     connect(
         &device, &DeviceState::scheduleChecksumRead, this,
         [this](const ScheduleChecksumInfo& info) { SetTextIfChanged(EditCheckSum, info.text); });

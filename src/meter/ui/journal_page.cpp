@@ -188,7 +188,15 @@ JournalPage::JournalPage(QWidget* parent) : QWidget(parent)
 void JournalPage::attach(link::MeterLink& link, DeviceState&)
 {
     link_ = &link;
-    connect(&link, &link::MeterLink::gaugeJournalVisible, GaugeJournal, &QWidget::setVisible);
+}
+
+void JournalPage::Read(link::Batch batch)
+{
+    batch.progress = [this](int, int) { GaugeJournal->setVisible(true); };
+    batch.drained = [this] { GaugeJournal->setVisible(false); };
+    batch.failed = [this](const QString&) { GaugeJournal->setVisible(false); };
+    batch.cancelled = batch.drained;
+    link_->Enqueue(std::move(batch));
 }
 
 QString JournalPage::Title(const QString& name) const
@@ -198,20 +206,14 @@ QString JournalPage::Title(const QString& name) const
 
 void JournalPage::BtnReadJournalYearClick()
 {
-    for (const QByteArray& frame : YearJournalBatch())
-        link_->Enqueue(frame, [this](const QByteArray& f) { ShowMonth(f); });
+    Read(YearJournalBatch([this](const YearJournalMonth& month) { ShowMonth(month); }));
     ClearDataCells(GridJournal);
     GaugeJournal->setRange(0, kJournalMonths);
     GaugeJournal->setValue(0);
 }
 
-void JournalPage::ShowMonth(const QByteArray& frame)
+void JournalPage::ShowMonth(const YearJournalMonth& month)
 {
-    const YearJournalMonth month = DecodeYearJournalMonth(frame);
-    if (!month.ok()) {
-        link_->LogMessage(month.error);
-        return;
-    }
     if (!month.trafficLogLine.isEmpty())
         link_->LogMessage(month.trafficLogLine);
     if (month.row >= 0) {
@@ -226,18 +228,12 @@ void JournalPage::BtnReadDiaryClick()
 {
     GaugeJournal->setRange(0, kEventRecords - 1);
     GaugeJournal->setValue(0);
-    for (const QByteArray& frame : EventJournalBatch())
-        link_->Enqueue(frame, [this](const QByteArray& f) { ShowEvent(f); });
+    Read(EventJournalBatch([this](const EventRecord& record) { ShowEvent(record); }));
     ListDiary->clear();
 }
 
-void JournalPage::ShowEvent(const QByteArray& frame)
+void JournalPage::ShowEvent(const EventRecord& record)
 {
-    const EventRecord record = DecodeEventRecord(frame);
-    if (!record.ok()) {
-        link_->LogMessage(record.error);
-        return;
-    }
     GaugeJournal->setValue(record.index);
     if (!record.present)
         return;
@@ -253,12 +249,12 @@ void JournalPage::ShowEvent(const QByteArray& frame)
 
 void JournalPage::BtnReadHalfClick()
 {
-    const HalfHourRead read = HalfHourBatch(DTPHalf->date());
+    HalfHourRead read =
+        HalfHourBatch(DTPHalf->date(), [this](const HalfHourItem& half) { ShowHalfHour(half); });
+    // The date picker offers no earlier day.
     if (!read.ok())
         return;
-    h0_ = read.h0;
-    for (const QByteArray& frame : read.requests)
-        link_->Enqueue(frame, [this](const QByteArray& f) { ShowHalfHour(f); });
+    Read(std::move(read.batch));
     ListHalf->clear();
     ChartHalf->Clear();
     ChartHalf->SetTitle(read.title);
@@ -266,13 +262,8 @@ void JournalPage::BtnReadHalfClick()
     GaugeJournal->setValue(0);
 }
 
-void JournalPage::ShowHalfHour(const QByteArray& frame)
+void JournalPage::ShowHalfHour(const HalfHourItem& half)
 {
-    const HalfHourItem half = DecodeHalfHour(frame, h0_);
-    if (!half.ok()) {
-        link_->LogMessage(half.error);
-        return;
-    }
     new QTreeWidgetItem(ListHalf, {half.caption, half.power});
     ChartHalf->AddBar(half.start, half.kilowatts, half.label);
     GaugeJournal->setValue(GaugeJournal->value() + 1);

@@ -1,6 +1,7 @@
 #pragma once
 // Tab "Журналы": yearly journal, event journal and the half-hour power profile.
 
+#include "link/batch.h"
 #include "meter/ui/page.h"
 
 #include <QWidget>
@@ -18,6 +19,9 @@ namespace zr::meter
 {
 
 class BarChart;
+struct EventRecord;
+struct HalfHourItem;
+struct YearJournalMonth;
 
 class JournalPage : public QWidget, public Page
 {
@@ -64,14 +68,15 @@ private:
     void BtnReadJournalYearClick();
     void BtnReadDiaryClick();
     void BtnReadHalfClick();
-    void ShowMonth(const QByteArray& frame);
-    void ShowEvent(const QByteArray& frame);
-    void ShowHalfHour(const QByteArray& frame);
+    void ShowMonth(const YearJournalMonth& month);
+    void ShowEvent(const EventRecord& record);
+    void ShowHalfHour(const HalfHourItem& half);
+    // Queues a journal read; GaugeJournal shows while its answers arrive.
+    void Read(link::Batch batch);
     // The yearly and event journals' titles: the factory number prefix, then the journal's name.
     QString Title(const QString& name) const;
 
     link::MeterLink* link_ = nullptr;
-    qint64 h0_ = 0; // the first half-hour number of the day being read
 };
 
 } // namespace zr::meter

@@ -2,6 +2,7 @@
 
 #include "link/function_code.h"
 #include "link/meter_link.h"
+#include "meter/decode.h"
 #include "meter/plc.h"
 #include "meter/ui/widgets.h"
 
@@ -23,27 +24,22 @@ PlcPage::PlcPage(QWidget* parent) : QWidget(parent)
 void PlcPage::attach(link::MeterLink& link, DeviceState&)
 {
     link_ = &link;
-    link.RegisterDecoder(link::ReadPlcAddress, [this](const QByteArray& frame) {
-        const PlcAddressInfo info = DecodePlcAddress(frame);
-        if (!info.ok()) {
-            link_->LogMessage(info.error);
-            return;
-        }
-        ui.EditGroup->setText(info.groupText);
-        ui.EditAddress->setText(info.addressText);
-    });
-    link.RegisterDecoder(link::ReadRoute, [this](const QByteArray& frame) {
-        const PlcRouteInfo info = DecodePlcRoute(frame);
-        if (!info.ok()) {
-            link_->LogMessage(info.error);
-            return;
-        }
-        if (!info.hasRow)
-            return;
-        QTreeWidgetItem* row = ui.ListRoute->topLevelItem(info.route);
-        row->setText(1, info.addressText);
-        row->setText(2, info.numberText);
-    });
+    // Idle-cycle answers: shown here, not kept in the snapshot.
+    link.RegisterDecoder(link::ReadPlcAddress,
+                         Taking([](const QByteArray& f) { return DecodePlcAddress(f); },
+                                [this](const PlcAddressInfo& info) {
+                                    ui.EditGroup->setText(info.groupText);
+                                    ui.EditAddress->setText(info.addressText);
+                                }));
+    link.RegisterDecoder(link::ReadRoute,
+                         Taking([](const QByteArray& f) { return DecodePlcRoute(f); },
+                                [this](const PlcRouteInfo& info) {
+                                    if (!info.hasRow)
+                                        return;
+                                    QTreeWidgetItem* row = ui.ListRoute->topLevelItem(info.route);
+                                    row->setText(1, info.addressText);
+                                    row->setText(2, info.numberText);
+                                }));
     connect(ui.BtnWriteAddress, &QPushButton::clicked, this, &PlcPage::BtnWriteAddressClick);
     connect(ui.BtnWriteRoute, &QPushButton::clicked, this, &PlcPage::BtnWriteRouteClick);
     connect(ui.ButtonDelRoute, &QPushButton::clicked, this, &PlcPage::ButtonDelRouteClick);
@@ -57,26 +53,26 @@ void PlcPage::setMeterControlsEnabled(bool enabled)
 
 void PlcPage::BtnWriteAddressClick()
 {
-    const int group = ui.SpinGroup->value();
-    const int address = ui.SpinAddress->value();
-    Queue(BuildPlcAddressWrite(group, address), PlcAddressLogText(group, address));
+    Queue(BuildPlcAddressWrite(ui.SpinGroup->value(), ui.SpinAddress->value(), Logged()));
 }
 
 void PlcPage::BtnWriteRouteClick()
 {
-    const int route = ui.SpinRoute->value();
-    const int repeater = ui.SpinAddrRep->value();
-    const QString number = ui.EditNumb->text();
-    Queue(BuildRouteWrite(route, repeater, number), RouteWriteLogText(route, repeater, number));
+    Queue(BuildRouteWrite(ui.SpinRoute->value(), ui.SpinAddrRep->value(), ui.EditNumb->text(),
+                          Logged()));
 }
 
 void PlcPage::ButtonDelRouteClick()
 {
-    const int route = ui.SpinRoute->value();
-    Queue(BuildRouteDeletion(route), RouteDeletionLogText(route));
+    Queue(BuildRouteDeletion(ui.SpinRoute->value(), Logged()));
 }
 
-void PlcPage::Queue(const RequestBatch& batch, const QString& event)
+OperationLogged PlcPage::Logged()
+{
+    return [this](const QString& event) { emit operationLogged(event); };
+}
+
+void PlcPage::Queue(link::Batch batch)
 {
     if (!link_)
         return;
@@ -84,15 +80,7 @@ void PlcPage::Queue(const RequestBatch& batch, const QString& event)
         emit refused(batch.refusal);
         return;
     }
-    // The log tells what was written, whatever the fields show by the time the answer arrives;
-    // the request carries its own kind, so no route-deletion mark is needed.
-    for (int i = 0; i < batch.frames.size(); ++i) {
-        if (i + 1 < batch.frames.size())
-            link_->Enqueue(batch.frames[i]);
-        else
-            link_->Enqueue(batch.frames[i],
-                           [this, event](const QByteArray&) { emit operationLogged(event); });
-    }
+    link_->Enqueue(std::move(batch));
 }
 
 } // namespace zr::meter

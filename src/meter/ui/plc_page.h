@@ -1,7 +1,8 @@
 #pragma once
 // Tab "Параметры PLC": group, address and retransmission routes of the power-line modem.
 
-#include "meter/request_batch.h"
+#include "link/batch.h"
+#include "meter/request.h"
 #include "meter/ui/page.h"
 #include "ui_plc_page.h"
 
@@ -32,7 +33,9 @@ signals:
 
 private:
     // Queues the batch; its last request's acknowledgement logs `event`.
-    void Queue(const RequestBatch& batch, const QString& event);
+    void Queue(link::Batch batch);
+    // The acknowledgement's operation-log event leaves the page as operationLogged.
+    OperationLogged Logged();
 
     Ui::PlcPage ui;
     link::MeterLink* link_ = nullptr;

@@ -41,37 +41,21 @@ void ReadingsPage::attach(link::MeterLink& link, DeviceState&)
 
 void ReadingsPage::BtnReadCounterClick()
 {
-    // Function 15 answers fill the grids from here on, not the idle fields.
-    link_->clearIdleReading();
     clearData();
-    for (const QByteArray& frame : ReadingsBatch()) {
-        if (uint8_t(frame[0]) == link::ReadReading)
-            link_->Enqueue(frame, [this](const QByteArray& f) { ShowReading(f); });
-        else
-            link_->Enqueue(frame, [this](const QByteArray& f) { ShowPeaks(f); });
-    }
+    link_->Enqueue(ReadingsBatch([this](const GridReading& reading) { ShowReading(reading); },
+                                 [this](const PeaksInfo& peaks) { ShowPeaks(peaks); }));
 }
 
-void ReadingsPage::ShowReading(const QByteArray& frame)
+void ReadingsPage::ShowReading(const GridReading& reading)
 {
-    const GridReading reading = DecodeGridReading(frame);
-    if (!reading.ok()) {
-        link_->LogMessage(reading.error);
-        return;
-    }
     if (reading.target == ReadingTarget::Tariff)
         ui.GridValueTarif->item(reading.row, reading.column)->setText(reading.text);
     else if (reading.target == ReadingTarget::Phase)
         ui.GridActive->item(reading.row, reading.column)->setText(phaseSums_.add(reading));
 }
 
-void ReadingsPage::ShowPeaks(const QByteArray& frame)
+void ReadingsPage::ShowPeaks(const PeaksInfo& peaks)
 {
-    const PeaksInfo peaks = DecodePeaks(frame);
-    if (!peaks.ok()) {
-        link_->LogMessage(peaks.error);
-        return;
-    }
     if (!peaks.shown)
         return;
     ui.EditPeak->setText(peaks.peakText);
@@ -83,12 +67,8 @@ void ReadingsPage::ShowPeaks(const QByteArray& frame)
 void ReadingsPage::BtnResetDayHourClick()
 {
     // No confirmation: the button says what it does.
-    const QList<QByteArray> batch = ResetBillingReadingsBatch();
-    for (int i = 0; i + 1 < batch.size(); ++i)
-        link_->Enqueue(batch[i]);
-    link_->Enqueue(batch.last(), [this](const QByteArray&) {
-        emit operationLogged(ResetBillingReadingsLogText());
-    });
+    link_->Enqueue(
+        ResetBillingReadingsBatch([this](const QString& event) { emit operationLogged(event); }));
 }
 
 void ReadingsPage::BtnExportClick()

@@ -30,8 +30,8 @@ private:
     void BtnReadCounterClick();
     void BtnResetDayHourClick();
     void BtnExportClick();
-    void ShowReading(const QByteArray& frame);
-    void ShowPeaks(const QByteArray& frame);
+    void ShowReading(const GridReading& reading);
+    void ShowPeaks(const PeaksInfo& peaks);
 
     Ui::ReadingsPage ui;
     link::MeterLink* link_ = nullptr;

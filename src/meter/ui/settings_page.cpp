@@ -1,12 +1,10 @@
 #include "meter/ui/settings_page.h"
 
-#include "link/function_code.h"
 #include "link/line_speed.h"
 #include "link/meter_link.h"
 #include "link/password.h"
 #include "meter/device_info.h"
 #include "meter/device_state.h"
-#include "meter/plc.h"
 #include "meter/ui/widgets.h"
 
 #include <QSignalBlocker>
@@ -141,42 +139,22 @@ void SettingsPage::ActionSettingExecute()
     if (!link_)
         return;
     const SettingsWriteInput batchInput = input();
-    const RequestBatch batch = BuildSettingsBatch(batchInput);
+    link::Batch batch = BuildSettingsBatch(
+        batchInput, [this](const SettingsAcknowledgement& ack) { Acknowledge(ack); });
     if (!batch.ok()) {
         emit refused(batch.refusal);
         return;
     }
-    lastBatch_ = batchInput;
-    link_->setSettingsWriteMark();
-    for (const QByteArray& frame : batch.frames) {
-        const auto function = uint8_t(frame[0]);
-        switch (function) {
-        // The opening requests keep the idle cycle's decoders; the schedule reset has nothing
-        // to show.
-        case link::ReadNumber:
-        case link::ReadCounters:
-        case link::EnterPassword:
-        case link::WriteSchedule:
-            link_->Enqueue(frame);
-            break;
-        default:
-            // The log tells what this batch wrote, whatever the controls show by the time the
-            // answer arrives.
-            link_->Enqueue(frame, [this, function, batchInput](const QByteArray&) {
-                Acknowledge(function, batchInput);
-            });
-        }
-    }
+    batch.drained = [this, batchInput] { emit written(batchInput); };
+    batch.failed = [this](const QString&) {
+        emit writeFailed(QStringLiteral("Во время записи установок произошла ошибка. Описание "
+                                        "смотрите на закладке Протокол."));
+    };
+    link_->Enqueue(std::move(batch));
 }
 
-void SettingsPage::Acknowledge(uint8_t function, const SettingsWriteInput& batch)
+void SettingsPage::Acknowledge(const SettingsAcknowledgement& ack)
 {
-    if (function == link::WritePlcAddress) {
-        const PlcGroupAddress plc = PlcGroupAddressForNumber(batch.factoryNumber);
-        emit operationLogged(PlcAddressLogText(plc.group, plc.address));
-        return;
-    }
-    const SettingsAcknowledgement ack = AcknowledgeSettingsWrite(function, batch);
     if (ack.newAddress && ack.newBaudIndex)
         emit linkParametersWritten(*ack.newAddress, *ack.newBaudIndex);
     if (ack.newAccessPassword)

@@ -50,12 +50,12 @@ public:
     // SpinDDM_A/B/C: restored at start-up, kept at close in production mode.
     void setDdmNumbers(const std::array<int, 3>& numbers);
     std::array<int, 3> ddmNumbers() const;
-    // The values of the batch queued last.
-    SettingsWriteInput lastBatchInput() const { return lastBatch_; }
-    // Tests that queue a batch of their own say what it wrote.
-    void setLastBatchInput(const SettingsWriteInput& input) { lastBatch_ = input; }
 
 signals:
+    // The meter acknowledged every request of a settings batch; `batch` is what it wrote.
+    void written(const zr::meter::SettingsWriteInput& batch);
+    // A request of the batch failed: the text for the user (the reason is in the traffic log).
+    void writeFailed(const QString& text);
     // An acknowledged write's operation-log event.
     void operationLogged(const QString& event);
     // The meter took new link parameters: later exchanges use this address and speed position.
@@ -66,13 +66,12 @@ signals:
     void refused(const QString& reason);
 
 private:
-    // The decoder of one request of a batch: the log line and what the PC side switches to.
-    void Acknowledge(uint8_t function, const SettingsWriteInput& batch);
+    // One acknowledged write: the log line and what the PC side switches to.
+    void Acknowledge(const SettingsAcknowledgement& ack);
 
     Ui::SettingsPage ui;
     link::MeterLink* link_ = nullptr;
     DeviceState* device_ = nullptr;
-    SettingsWriteInput lastBatch_;
     bool production_ = false;
     bool dateEdited_ = false;
     bool timeEdited_ = false;

@@ -1,6 +1,5 @@
 #include "schedule/ui/schedule_page.h"
 
-#include "link/function_code.h"
 #include "link/meter_link.h"
 #include "schedule/ui/holidays_page.h"
 #include "schedule/ui/schedule_editor.h"
@@ -45,11 +44,6 @@ SchedulePage::SchedulePage(QWidget* parent) : QWidget(parent)
 void SchedulePage::attach(link::MeterLink& link, meter::DeviceState&)
 {
     link_ = &link;
-    connect(&link, &link::MeterLink::gaugeSchedVisible, GaugeSched, &QWidget::setVisible);
-    connect(&link, &link::MeterLink::queueDropped, this, [this] {
-        if (read_)
-            FinishRead();
-    });
 }
 
 void SchedulePage::ShowPages()
@@ -88,8 +82,9 @@ void SchedulePage::ActionSaveTariffExecute()
 
 bool SchedulePage::ActionWriteSchedExecute()
 {
-    const ScheduleWrite write = BuildScheduleWrite(Model);
-    if (write.refused()) {
+    link::Batch write =
+        BuildScheduleWrite(Model, [this](const QString& event) { emit operationLogged(event); });
+    if (!write.ok()) {
         ScheduleMessage(this, QMessageBox::Warning, QStringLiteral("Внимание"), write.refusal);
         return false;
     }
@@ -97,26 +92,13 @@ bool SchedulePage::ActionWriteSchedExecute()
     Redraw();
     if (!link_)
         return false;
-    link_->setScheduleWriteMark();
-    for (const QByteArray& frame : write.frames) {
-        if (uint8_t(frame[0]) == link::WriteLimitCoefficient) {
-            const int coefficient = uint8_t(frame[2]);
-            link_->Enqueue(frame, [this, coefficient](const QByteArray&) {
-                emit operationLogged(CoefficientWrittenLog(coefficient));
-            });
-        } else {
-            link_->Enqueue(frame);
-        }
-    }
+    write.drained = [this] { emit written(); };
+    write.failed = [this](const QString&) {
+        emit writeFailed(QStringLiteral("Во время записи тарифного расписания произошла ошибка. "
+                                        "Описание смотрите на закладке Протокол."));
+    };
+    link_->Enqueue(std::move(write));
     return true;
-}
-
-template <typename Answer> void SchedulePage::Collect(const Answer& answer)
-{
-    if (!answer.error.isEmpty())
-        link_->LogMessage(answer.error);
-    read_->Add(answer);
-    GaugeSched->setValue(read_->progress());
 }
 
 bool SchedulePage::ActionReadSchedExecute()
@@ -124,44 +106,21 @@ bool SchedulePage::ActionReadSchedExecute()
     if (!link_)
         return false;
     ShowPages();
-    read_.emplace();
     GaugeSched->setMaximum(kReadGaugeMaximum);
     GaugeSched->setValue(0);
-    const QList<QByteArray> frames = BuildScheduleRead();
-    for (int i = 0; i < frames.size(); ++i) {
-        const bool last = i == frames.size() - 1;
-        link::MeterLink::Decoder decoder;
-        switch (uint8_t(frames[i][0])) {
-        case link::ReadLimitCoefficient:
-            decoder = [this](const QByteArray& r) { Collect(DecodeCoefficient(r)); };
-            break;
-        case link::ReadSchedule:
-            decoder = [this](const QByteArray& r) { Collect(DecodeZoneAnswer(r)); };
-            break;
-        case link::ReadHolidays:
-            decoder = [this](const QByteArray& r) { Collect(DecodeHolidayAnswer(r)); };
-            break;
-        default:
-            decoder = [this](const QByteArray& r) { Collect(DecodeTransferAnswer(r)); };
-            break;
-        }
-        if (last) {
-            link_->Enqueue(frames[i], [this, decoder](const QByteArray& r) {
-                decoder(r);
-                FinishRead();
-            });
-        } else {
-            link_->Enqueue(frames[i], decoder);
-        }
-    }
+    link::Batch read = BuildScheduleRead(
+        [this](int progress) {
+            GaugeSched->setValue(progress);
+            // The coefficient's answer does not count.
+            GaugeSched->setVisible(progress > 0);
+        },
+        [this](const ScheduleRead& read) {
+            GaugeSched->setVisible(false);
+            read.ApplyTo(Model);
+            Redraw();
+        });
+    link_->Enqueue(std::move(read));
     return true;
-}
-
-void SchedulePage::FinishRead()
-{
-    read_->ApplyTo(Model);
-    read_.reset();
-    Redraw();
 }
 
 } // namespace zr::schedule

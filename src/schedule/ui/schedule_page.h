@@ -7,7 +7,6 @@
 #include "schedule/transfer.h"
 
 #include <QWidget>
-#include <optional>
 
 class QProgressBar;
 class QTabWidget;
@@ -48,17 +47,15 @@ signals:
     void showRequested();
     // A line for the operation log.
     void operationLogged(const QString& text);
+    // The meter acknowledged every request of a schedule write.
+    void written();
+    // A request of the write failed: the text for the user (the reason is in the traffic log).
+    void writeFailed(const QString& text);
 
 private:
     void ShowPages();
     void Redraw();
-    // A read answer: into the collection, errors into the traffic log, the gauge on.
-    template <typename Answer> void Collect(const Answer& answer);
-    // The read ended, drained or dropped: the schedule takes what arrived.
-    void FinishRead();
-
     link::MeterLink* link_ = nullptr;
-    std::optional<ScheduleRead> read_;
 };
 
 } // namespace zr::schedule
