@@ -139,7 +139,7 @@ void TestLineController::passwordReachesTheRequest()
     line.controller.apply(Settings(0, 0, 10000, "ab"));
     line.controller.ActionConnectExecute();
     line.link.TimerStartTimer();
-    line.link.Enqueue(Hex("1408000000000000"));
+    line.link.Enqueue(zr::link::Batch().add(Hex("1408000000000000")));
     // The start's 00 02 first, then the password frame, each after its address echo.
     for (int exchange = 0; exchange < 2; ++exchange) {
         line.link.Timer1Timer();
