@@ -23,9 +23,31 @@ if(ZR_PRECOMPILED_HEADERS)
   add_library(zr_pch_widgets OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/owner.cpp)
   target_link_libraries(zr_pch_widgets PRIVATE Qt6::Widgets)
   target_precompile_headers(zr_pch_widgets PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/widgets.h)
+  # The tests' own two, with Qt Test, compiled as the tests are (zr_test_options).
+  add_library(zr_pch_test_core OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/owner.cpp)
+  target_link_libraries(zr_pch_test_core PRIVATE Qt6::Test)
+  target_precompile_headers(zr_pch_test_core PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/test_core.h)
+  add_library(zr_pch_test_widgets OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/owner.cpp)
+  target_link_libraries(zr_pch_test_widgets PRIVATE Qt6::Test Qt6::Widgets)
+  target_precompile_headers(zr_pch_test_widgets PRIVATE
+                            ${PROJECT_SOURCE_DIR}/cmake/pch/test_widgets.h)
 endif()
 
-# zr_use_pch(<target> core|widgets)
+# zr_test_options(<target>): how test code is compiled. Test code itself needs no optimisation
+# (the libraries under test keep theirs), and compiles in half the time without it. Qt's
+# per-folder test-data paths are dropped so that one precompiled header serves every test; no test
+# finds its data through them.
+function(zr_test_options TARGET)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${TARGET} PRIVATE -O0 -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  endif()
+endfunction()
+if(ZR_PRECOMPILED_HEADERS)
+  zr_test_options(zr_pch_test_core)
+  zr_test_options(zr_pch_test_widgets)
+endif()
+
+# zr_use_pch(<target> core|widgets|test_core|test_widgets)
 function(zr_use_pch TARGET KIND)
   if(ZR_PRECOMPILED_HEADERS)
     target_precompile_headers(${TARGET} REUSE_FROM zr_pch_${KIND})

@@ -1,0 +1,4 @@
+// The core set with Qt Test, for the tests of the core libraries.
+#include "core.h"
+
+#include <QtTest>
