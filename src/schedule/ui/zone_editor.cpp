@@ -1,6 +1,6 @@
 #include "schedule/ui/zone_editor.h"
 
-#include "meter/ui/widgets.h"
+#include "ui/widgets.h"
 #include "schedule/ui/day_bar.h"
 #include "schedule/ui/tariff_colors.h"
 
@@ -174,7 +174,7 @@ ZoneEditor::ZoneEditor(Schedule* schedule, TariffColors* colors, QWidget* parent
     listLayout->setSpacing(0);
     ListViewDays = new QTreeWidget(PanelList);
     ListViewDays->setObjectName(QStringLiteral("ListViewDays"));
-    meter::SetupReportList(ListViewDays,
+    ui::SetupReportList(ListViewDays,
                            {QStringLiteral("время"), QStringLiteral("тариф"),
                             QStringLiteral("лимит мощности"),
                             QStringLiteral("тариф (превышение лимита)")},
