@@ -71,8 +71,8 @@ struct TabRig {
     {
         link.setTrafficLog(true);
         device.attach(link);
-        tab.attach(link, device);
-        settings.attach(link, device);
+        tab.attach({&link, &device});
+        settings.attach({&link, &device});
         QObject::connect(&link, &MeterLink::trafficLine, [this](const QString& l) { log << l; });
         link.ActionConnectExecute(QStringLiteral("ttyS0"));
     }
@@ -482,12 +482,12 @@ void TestWiring::scheduleWriteEnds()
     QFETCH(bool, answered);
     TabRig r;
     zr::schedule::SchedulePage page;
-    page.attach(r.link, r.device);
     QStringList ends;
+    zr::ui::PageContext context{&r.link, &r.device};
+    context.logOperation = [&](const QString& text) { ends << text; };
+    page.attach(context);
     QObject::connect(&page, &zr::schedule::SchedulePage::written, [&] { ends << "written"; });
     QObject::connect(&page, &zr::schedule::SchedulePage::writeFailed,
-                     [&](const QString& text) { ends << text; });
-    QObject::connect(&page, &zr::schedule::SchedulePage::operationLogged,
                      [&](const QString& text) { ends << text; });
     QVERIFY(page.ActionWriteSchedExecute());
     QCOMPARE(r.link.queue().size(), 7);
@@ -517,8 +517,8 @@ void TestWiring::passwordEntryDuringSettingsWrite()
     // No production database here: its unreachability goes to the general error handler, under
     // the program's title; only the link's messages count.
     const auto linkMessages = [&d] {
-        QList<zr::shell::Message> messages;
-        for (const zr::shell::Message& m : d.catcher.messages)
+        QList<zr::ui::Message> messages;
+        for (const zr::ui::Message& m : d.catcher.messages)
             if (m.caption != zr::shell::ProgramTitle())
                 messages << m;
         return messages;
@@ -565,7 +565,7 @@ void TestWiring::passwordEntryDuringSettingsWrite()
     }
     QCOMPARE(d.window.Shape1->Color(), QColor(255, 0, 0));
     QCOMPARE(linkMessages().size(), 1);
-    const zr::shell::Message box = linkMessages().first();
+    const zr::ui::Message box = linkMessages().first();
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.caption, QString("Ошибка"));
     QCOMPARE(box.text, QString("Во время записи установок произошла ошибка. Описание смотрите на "
