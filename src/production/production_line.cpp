@@ -100,15 +100,14 @@ void ProductionLine::ClockRead(const meter::ClockInfo& info)
 
 void ProductionLine::RecordAfterSettings(const meter::SettingsWriteInput& written)
 {
-    Show(AutomaticRecord(
-        db_, identity_,
-        RecordInputOf(device_.values(), number_->number(), &written)));
+    Show(AutomaticRecord(db_, identity_,
+                         RecordInputOf(device_.values(), number_->number(), &written)));
 }
 
 void ProductionLine::ActionFixDbExecute()
 {
-    const Notice notice = ManualRecord(
-        db_, identity_, RecordInputOf(device_.values(), number_->number()));
+    const Notice notice =
+        ManualRecord(db_, identity_, RecordInputOf(device_.values(), number_->number()));
     Show(notice);
     // The indicator follows a record made or attempted, not a number missing from the register
     // or a failed look-up.

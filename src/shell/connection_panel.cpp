@@ -3,10 +3,10 @@
 #include "link/line_speed.h"
 #include "link/password.h"
 #include "link/port_name.h"
-#include "ui/widgets.h"
 #include "platform/port_list.h"
 #include "platform/serial_port.h" // ProbePort
 #include "sim/demo.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,8 +1,8 @@
+#include "production/production_line.h"
 #include "shell/app_settings.h"
 #include "shell/application.h"
 #include "shell/help_file.h"
 #include "shell/main_window.h"
-#include "production/production_line.h"
 
 #include <QAction>
 #include <QCommandLineParser>

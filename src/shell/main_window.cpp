@@ -1,14 +1,12 @@
 #include "shell/main_window.h"
 
 #include "link/meter_link.h"
-#include "link/port_name.h"
 #include "meter/device_state.h"
 #include "meter/ui/journal_page.h"
 #include "meter/ui/settings_page.h"
 #include "meter/ui/status_dialog.h"
 #include "meter/ui/table_output.h"
 #include "platform/port_list.h"
-#include "platform/serial_port.h"
 #include "print/printers.h"
 #include "production/operation_log_writer.h"
 #include "production/production_line.h"
@@ -16,15 +14,16 @@
 #include "shell/application.h"
 #include "shell/db_page.h"
 #include "shell/help_file.h"
-#include "shell/indicator_shape.h"
+#include "shell/kept_controls.h"
 #include "shell/line_controller.h"
+#include "shell/link_parts.h"
 #include "shell/link_status_controller.h"
 #include "shell/operating_modes.h"
 #include "shell/page_wiring.h"
 #include "shell/production_controls.h"
+#include "shell/result_indicator.h"
 #include "shell/start_up.h"
 #include "shell/status_panels.h"
-#include "sim/demo.h"
 #include "ui/message.h"
 
 #include <QAction>
@@ -34,11 +33,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -46,13 +43,6 @@
 
 namespace zr::shell
 {
-
-namespace
-{
-
-const QSize kClientSize(724, 598);
-
-} // namespace
 
 MainWindow::MainWindow(const StartUp& startUp, const PortOptions& ports, QWidget* parent)
     : MainWindow(startUp, std::nullopt, ports, parent)
@@ -103,10 +93,6 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     Timer3->setInterval(500);
     connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);
     Timer3->start();
-    TimerShape = new QTimer(this);
-    TimerShape->setObjectName(QStringLiteral("TimerShape"));
-    TimerShape->setInterval(2000);
-    connect(TimerShape, &QTimer::timeout, this, &MainWindow::TimerShapeTimer);
 
     aboutBox_ = new AboutWindow(this);
     statusDialog_ = new meter::StatusDialog(this);
@@ -117,7 +103,7 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     pages_->db->setLogPath(logPath_);
     ApplyModes();
     if (store_)
-        RestoreSettings();
+        RestoreControls(kept_, *panel_, *pages_->settings);
     CreateLink(ports);
     ShowLinkStatus(*link_, panels);
     CreateOperationLog();
@@ -125,7 +111,8 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     if (modes_.production) {
         production_ = CreateProductionLine({this, pages_->settings, panel_, ActionFixDb}, *device_,
                                            kept_.database);
-        connect(production_, &production::ProductionLine::recorded, this, [this] { ShowResult(true); });
+        connect(production_, &production::ProductionLine::recorded, this,
+                [this] { ShowResult(true); });
         identify = [this] { production_->Identify(); };
     }
     pages_->journal->SetPrintersInstalled(print::PrintersInstalled());
@@ -140,39 +127,15 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
             this, {QMessageBox::Warning, ProgramTitle(), plan.problems.join(QLatin1Char('\n'))});
 }
 
-void MainWindow::RestoreSettings()
-{
-    panel_->ComboBaud->setCurrentIndex(kept_.baudIndex);
-    panel_->SpinTimer->setValue(kept_.timeoutMs);
-    panel_->CheckScaner->setChecked(kept_.scanner);
-    pages_->settings->setDdmNumbers(kept_.ddmNumbers);
-}
-
-AppSettings MainWindow::CurrentSettings() const
-{
-    const auto kept = [](const QString& portText) {
-        return platform::kWindowsPortRules ? QString::number(link::PortNumber(portText)) : portText;
-    };
-    const LineSettings line = panel_->settings();
-    AppSettings values = kept_;
-    values.meterPort = kept(line.portText);
-    values.scannerPort = kept(panel_->ComboScaner->currentText());
-    values.baudIndex = line.speedIndex;
-    values.timeoutMs = line.timeoutMs;
-    values.ddmNumbers = pages_->settings->ddmNumbers();
-    values.scanner = panel_->CheckScaner->isChecked();
-    return values;
-}
-
 void MainWindow::CreateToolBar()
 {
     static_cast<WindowActions&>(*this) = BuildWindowActions(*this);
     connect(ActionReset, &QAction::triggered, this, &MainWindow::ResetMeterData);
     connect(NExit, &QAction::triggered, this, &QWidget::close);
-    Shape1 = new IndicatorShape(ToolBar1);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    shapeItem_ = ToolBar1->addWidget(Shape1);
-    shapeItem_->setVisible(false);
+    result_ = new ResultIndicator(*ToolBar1, this);
+    Shape1 = result_->shape();
+    TimerShape = result_->timer();
+    connect(result_, &ResultIndicator::expired, ActionReset, &QAction::trigger);
 }
 
 void MainWindow::CreatePages()
@@ -206,8 +169,7 @@ void MainWindow::ApplyModes()
 void MainWindow::FitAndCentre()
 {
     // The client area below the menu bar is 724 × 598 unless the fonts need more room.
-    const int menuHeight = menuBar()->sizeHint().height();
-    const QSize wanted(kClientSize.width(), kClientSize.height() + menuHeight);
+    const QSize wanted(724, 598 + menuBar()->sizeHint().height());
     setFixedSize(wanted.expandedTo(minimumSizeHint()));
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -228,16 +190,7 @@ void MainWindow::SetMeterControlsEnabled(bool enabled)
 
 void MainWindow::ShowResult(bool success)
 {
-    Shape1->SetColor(success ? QColor(0, 255, 0) : QColor(255, 0, 0));
-    shapeItem_->setVisible(true);
-    TimerShape->start();
-}
-
-void MainWindow::TimerShapeTimer()
-{
-    TimerShape->stop();
-    shapeItem_->setVisible(false);
-    ActionReset->trigger();
+    result_->show(success);
 }
 
 void MainWindow::Timer3Timer()
@@ -247,25 +200,13 @@ void MainWindow::Timer3Timer()
 
 void MainWindow::CreateLink(const PortOptions& ports)
 {
-    serialPort_ = new platform::SerialPort(this);
-    if (ports.demo)
-        demoPort_ = sim::CreateDemoPort(this);
-    link_ = new link::MeterLink(*serialPort_, this);
-    link_->setObjectName(QStringLiteral("MeterLink"));
-    link_->setMasterMode(modes_.master);
-    link_->setAddressResetOnSilence(modes_.production);
-    device_ = new meter::DeviceState(this);
-    device_->attach(*link_);
+    const LinkParts parts = CreateLinkParts(*this, modes_, ports, *panel_, *this);
+    serialPort_ = parts.serialPort;
+    demoPort_ = parts.demoPort;
+    link_ = parts.link;
+    device_ = parts.device;
+    line_ = parts.line;
     using link::MeterLink;
-
-    line_ = new LineController(*link_, *serialPort_, demoPort_, this);
-    panel_->listPorts(ports);
-    line_->apply(panel_->settings());
-    connect(panel_, &ConnectionPanel::settingsChanged, line_, &LineController::apply);
-    connect(link_, &MeterLink::addressChanged, panel_, &ConnectionPanel::setAddress);
-    connect(ActionConnect, &QAction::triggered, line_, &LineController::ActionConnectExecute);
-    connect(ActionDisconnect, &QAction::triggered, line_, &LineController::ActionDisconnectExecute);
-    connect(ActionFindAddress, &QAction::triggered, link_, &MeterLink::ActionFindAddressExecute);
     const QList<QAction*> lineMenus{NPort->menuAction(), NBaud->menuAction()};
     linkStatus_ = new LinkStatusController(
         {ActionConnect, ActionDisconnect, ActionSetting, ActionFixDb, ActionFindAddress,
@@ -273,9 +214,10 @@ void MainWindow::CreateLink(const PortOptions& ports)
         this);
     linkStatus_->attach(*link_);
     connect(link_, &MeterLink::displayResetRequested, this, &MainWindow::ResetMeterData);
-    connect(link_, &MeterLink::failureMessage, this, [this](const QString& caption, const QString& text) {
-        ui::ShowMessage(this, {QMessageBox::Critical, caption, text});
-    });
+    connect(link_, &MeterLink::failureMessage, this,
+            [this](const QString& caption, const QString& text) {
+                ui::ShowMessage(this, {QMessageBox::Critical, caption, text});
+            });
     // Each tick of the send timer: no grid cell stays highlighted while the meter is polled.
     connect(link_, &MeterLink::sendTick, this, [this] { pages_->hideGridSelections(); });
 }
@@ -284,15 +226,9 @@ void MainWindow::CreateOperationLog()
 {
     operationLog_ = new production::OperationLogWriter(
         logPath_, modes_.production, [this] { return device_->factoryNumberText(); }, this);
-    connect(operationLog_, &production::OperationLogWriter::written, this, [this] {
-        StatusLogError->clear();
-        pages_->db->SpinFilterChange();
-    });
-    connect(operationLog_, &production::OperationLogWriter::failed, this,
-            [this](const QString& text) {
-                link_->LogMessage(text);
-                StatusLogError->setText(text);
-            });
+    ShowOperationLogTrouble(*operationLog_, *link_, StatusLogError);
+    connect(operationLog_, &production::OperationLogWriter::written, pages_->db,
+            &DbPage::SpinFilterChange);
 }
 
 void MainWindow::AttachPages()
@@ -347,7 +283,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     line_->ActionDisconnectExecute();
     if (store_)
-        SaveAppSettings(*store_, CurrentSettings(), modes_.production, platform::kWindowsPortRules);
+        SaveAppSettings(*store_, ControlsToKeep(kept_, *panel_, *pages_->settings),
+                        modes_.production, platform::kWindowsPortRules);
     QMainWindow::closeEvent(event);
 }
 

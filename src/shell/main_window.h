@@ -55,6 +55,7 @@ class ConnectionPanel;
 class IndicatorShape;
 class LineController;
 class LinkStatusController;
+class ResultIndicator;
 using ui::Modes;
 
 // What the window keeps between runs and where its files lie.
@@ -141,14 +142,11 @@ protected:
 private:
     MainWindow(const StartUp& startUp, const std::optional<Modes>& modes, PortOptions ports,
                QWidget* parent);
-    void RestoreSettings();
-    AppSettings CurrentSettings() const;
     // The actions, menus and tool bar, with the result indicator at the tool bar's end.
     void CreateToolBar();
     void CreatePages();
     void ApplyModes();
     void FitAndCentre();
-    void TimerShapeTimer();
     void Timer3Timer();
     void CreateLink(const PortOptions& ports);
     // The pages receive their context; what the window does when their batches end.
@@ -161,7 +159,7 @@ private:
     QString helpPath_;
     QStringList guideFiles_;
     QString logPath_;
-    QAction* shapeItem_ = nullptr;
+    ResultIndicator* result_ = nullptr;
     ConnectionPanel* panel_ = nullptr;
     std::unique_ptr<PageSet> pages_;
     AboutWindow* aboutBox_ = nullptr;

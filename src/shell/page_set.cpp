@@ -37,8 +37,8 @@ void PageSet::applyModes(const ui::Modes& modes)
 {
     for (ui::Page* page : pages_)
         page->applyModes(modes);
-    for (QWidget* tab : {static_cast<QWidget*>(db), static_cast<QWidget*>(schedule),
-                         static_cast<QWidget*>(plc)})
+    for (QWidget* tab :
+         {static_cast<QWidget*>(db), static_cast<QWidget*>(schedule), static_cast<QWidget*>(plc)})
         tabs_.setTabVisible(tabs_.indexOf(tab), !modes.production);
 }
 

@@ -42,11 +42,13 @@ production::ProductionLine* CreateProductionLine(const ProductionControls& contr
                                                  const production::DbOptions& options)
 {
     using production::ProductionLine;
-    auto* line = new ProductionLine(
-        device, std::make_unique<SettingsNumberField>(*controls.settings), options, controls.window);
+    auto* line =
+        new ProductionLine(device, std::make_unique<SettingsNumberField>(*controls.settings),
+                           options, controls.window);
     QWidget* window = controls.window;
-    QObject::connect(line, &ProductionLine::notice, window,
-                     [window](const production::Notice& n) { ui::ShowMessage(window, MessageOf(n)); });
+    QObject::connect(line, &ProductionLine::notice, window, [window](const production::Notice& n) {
+        ui::ShowMessage(window, MessageOf(n));
+    });
     QObject::connect(controls.settings, &meter::SettingsPage::numberProposalRequested, line,
                      &ProductionLine::BitBtn1Click);
     QObject::connect(controls.fixDb, &QAction::triggered, line,

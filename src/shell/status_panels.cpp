@@ -1,6 +1,7 @@
 #include "shell/status_panels.h"
 
 #include "link/meter_link.h"
+#include "production/operation_log_writer.h"
 #include "shell/status_throttle.h"
 
 #include <QLabel>
@@ -36,8 +37,21 @@ void ShowLinkStatus(link::MeterLink& link, const StatusPanels& panels)
 {
     auto* status = new StatusThrottle(2, &link);
     QObject::connect(&link, &link::MeterLink::statusText, status, &StatusThrottle::setText);
-    QObject::connect(status, &StatusThrottle::textShown, status,
-                     [panels](int panel, const QString& text) { panels.panel[panel]->setText(text); });
+    QObject::connect(
+        status, &StatusThrottle::textShown, status,
+        [panels](int panel, const QString& text) { panels.panel[panel]->setText(text); });
+}
+
+void ShowOperationLogTrouble(production::OperationLogWriter& log, link::MeterLink& link,
+                             QLabel* logError)
+{
+    using production::OperationLogWriter;
+    QObject::connect(&log, &OperationLogWriter::written, logError, &QLabel::clear);
+    QObject::connect(&log, &OperationLogWriter::failed, logError,
+                     [&link, logError](const QString& text) {
+                         link.LogMessage(text);
+                         logError->setText(text);
+                     });
 }
 
 } // namespace zr::shell

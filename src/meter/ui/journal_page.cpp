@@ -5,8 +5,8 @@
 #include "meter/half_hours.h"
 #include "meter/ui/bar_chart.h"
 #include "meter/ui/table_output.h"
-#include "ui/widgets.h"
 #include "meter/year_journal.h"
+#include "ui/widgets.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>

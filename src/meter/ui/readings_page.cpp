@@ -50,8 +50,9 @@ void ReadingsPage::attach(const ui::PageContext& context)
 void ReadingsPage::BtnReadCounterClick()
 {
     clearData();
-    context_.link->Enqueue(ReadingsBatch([this](const GridReading& reading) { ShowReading(reading); },
-                                 [this](const PeaksInfo& peaks) { ShowPeaks(peaks); }));
+    context_.link->Enqueue(
+        ReadingsBatch([this](const GridReading& reading) { ShowReading(reading); },
+                      [this](const PeaksInfo& peaks) { ShowPeaks(peaks); }));
 }
 
 void ReadingsPage::ShowReading(const GridReading& reading)

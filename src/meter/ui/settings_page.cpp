@@ -83,10 +83,11 @@ void SettingsPage::attach(const ui::PageContext& context)
     context_ = context;
     connect(ui.BitBtn1, &QAbstractButton::clicked, this, &SettingsPage::numberProposalRequested);
     connect(ui.LabeledPass1, &QLineEdit::textChanged, this, &SettingsPage::LabeledPass1Change);
-    connect(context.device, &DeviceState::factoryNumberRead, this, [this](const FactoryNumberInfo& info) {
-        ui.SpinEdit_Number->setEnabled(info.assignable);
-        ui.BitBtn1->setEnabled(info.assignable);
-    });
+    connect(context.device, &DeviceState::factoryNumberRead, this,
+            [this](const FactoryNumberInfo& info) {
+                ui.SpinEdit_Number->setEnabled(info.assignable);
+                ui.BitBtn1->setEnabled(info.assignable);
+            });
 }
 
 void SettingsPage::LabeledPass1Change()

@@ -40,7 +40,7 @@ HolidaysPage::HolidaysPage(Schedule* schedule, QWidget* parent)
     ui::SetupReportList(ui.ListCel, {QStringLiteral("Месяц"), QStringLiteral("День")}, true);
     ui.ListCel->setColumnWidth(0, 100);
     ui::SetupReportList(ui.ListTransfer, {QStringLiteral("День"), QStringLiteral("По графику")},
-                           true);
+                        true);
     ui.ListTransfer->setColumnWidth(0, 120);
     ui.ListTransfer->setColumnWidth(1, 120);
     for (QTreeWidget* list : {ui.ListCel, ui.ListTransfer}) {

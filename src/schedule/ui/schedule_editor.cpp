@@ -1,10 +1,10 @@
 #include "schedule/ui/schedule_editor.h"
 
 #include "schedule/model.h"
-#include "ui/message.h"
 #include "schedule/ui/tariff_colors.h"
 #include "schedule/ui/year_table.h"
 #include "schedule/ui/zone_editor.h"
+#include "ui/message.h"
 
 #include <QBoxLayout>
 

@@ -81,8 +81,7 @@ void SchedulePage::ActionSaveTariffExecute()
 
 bool SchedulePage::ActionWriteSchedExecute()
 {
-    link::Batch write =
-        BuildScheduleWrite(Model, context_.logOperation);
+    link::Batch write = BuildScheduleWrite(Model, context_.logOperation);
     if (!write.ok()) {
         context_.refuse(this, write.refusal, QStringLiteral("Внимание"));
         return false;

@@ -2,9 +2,9 @@
 // Tab "Тарифное расписание": the schedule editor and the holidays page, with the transfer gauge;
 // the file actions and the transfers to and from the meter.
 
-#include "ui/page.h"
 #include "schedule/model.h"
 #include "schedule/transfer.h"
+#include "ui/page.h"
 
 #include <QWidget>
 
