@@ -1,7 +1,7 @@
 #include "schedule/ui/schedule_editor.h"
-#include "ui/message.h"
 #include "schedule/ui/tariff_colors.h"
 #include "schedule/ui/year_table.h"
+#include "ui/message.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The actions and controls that follow the link's state, on bare actions and widgets.
 
 #include "link/meter_link.h"
-#include "ui/page.h"
 #include "shell/link_status_controller.h"
 #include "sim/demo.h"
 #include "support/fake_port.h"
+#include "ui/page.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 // connection panel beside it.
 
 #include "meter/ui/settings_page.h"
-#include "ui/widgets.h"
 #include "shell/main_window.h"
 #include "support.h"
 #include "support/child.h"
+#include "ui/widgets.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
