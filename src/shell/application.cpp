@@ -1,6 +1,6 @@
 #include "shell/application.h"
 
-#include "shell/message.h"
+#include "ui/message.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -14,7 +14,7 @@ namespace
 
 void ReportError(const QString& text)
 {
-    ShowMessage(QApplication::activeWindow(), {QMessageBox::Critical, ProgramTitle(), text});
+    ui::ShowMessage(QApplication::activeWindow(), {QMessageBox::Critical, ProgramTitle(), text});
 }
 
 } // namespace

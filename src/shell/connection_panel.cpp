@@ -3,10 +3,10 @@
 #include "link/line_speed.h"
 #include "link/password.h"
 #include "link/port_name.h"
-#include "meter/ui/widgets.h"
 #include "platform/port_list.h"
 #include "platform/serial_port.h" // ProbePort
 #include "sim/demo.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -52,7 +52,7 @@ ConnectionPanel::ConnectionPanel(QMenu* portMenu, QMenu* speedMenu, QWidget* par
 {
     setObjectName(QStringLiteral("PanelConnect"));
     setFrameShape(QFrame::StyledPanel);
-    meter::TintBackground(this, -2, -2, -1);
+    ui::TintBackground(this, -2, -2, -1);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 3, 6, 3);
     auto* grid = new QGridLayout;

@@ -35,7 +35,7 @@ DbPage::DbPage(QWidget* parent) : QWidget(parent)
     connect(SpinFilter, &QSpinBox::valueChanged, this, &DbPage::SpinFilterChange);
 }
 
-void DbPage::applyModes(const meter::Modes& modes)
+void DbPage::applyModes(const ui::Modes& modes)
 {
     production_ = modes.production;
     MemoDb->clear();

@@ -1,7 +1,7 @@
 #pragma once
 // Tab "База данных": the operation-log lines of one meter.
 
-#include "meter/ui/page.h"
+#include "ui/page.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ class QSpinBox;
 namespace zr::shell
 {
 
-class DbPage : public QWidget, public meter::Page
+class DbPage : public QWidget, public ui::Page
 {
     Q_OBJECT
 public:
@@ -19,7 +19,7 @@ public:
 
     // The operation log shown; fixed at start-up.
     void setLogPath(const QString& path) { logPath_ = path; }
-    void applyModes(const meter::Modes& modes) override;
+    void applyModes(const ui::Modes& modes) override;
 
     // Shows the lines of the meter whose number SpinFilter holds.
     void SpinFilterChange();

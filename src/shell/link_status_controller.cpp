@@ -1,7 +1,7 @@
 #include "shell/link_status_controller.h"
 
 #include "link/meter_link.h"
-#include "meter/ui/page.h"
+#include "ui/page.h"
 
 #include <QAction>
 #include <QWidget>
@@ -39,7 +39,7 @@ void LinkStatusController::setConnected(bool connected)
 
 void LinkStatusController::setMeterControlsEnabled(bool enabled)
 {
-    for (meter::Page* page : controls_.pages)
+    for (ui::Page* page : controls_.pages)
         page->setMeterControlsEnabled(enabled);
     for (QAction* action : {controls_.setting, controls_.writeSchedule, controls_.readSchedule})
         action->setEnabled(enabled);

@@ -13,7 +13,7 @@ namespace zr::link
 class MeterLink;
 }
 
-namespace zr::meter
+namespace zr::ui
 {
 class Page;
 }
@@ -33,7 +33,7 @@ struct LinkStatusControls {
     QList<QWidget*> lineFields;
     QList<QAction*> lineMenus;
     // Each page switches its own controls that need an answering meter.
-    QList<meter::Page*> pages;
+    QList<ui::Page*> pages;
 };
 
 class LinkStatusController : public QObject

@@ -1,8 +1,8 @@
+#include "production/production_line.h"
 #include "shell/app_settings.h"
 #include "shell/application.h"
 #include "shell/help_file.h"
 #include "shell/main_window.h"
-#include "shell/production_line.h"
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -115,8 +115,8 @@ int main(int argc, char** argv)
                                                    QStringLiteral(ZR347_SOURCE_GUIDE));
     zr::shell::MainWindow window(startUp, ports);
     // An unknown workstation, operator or installation ends the program at once, unsaved.
-    if (zr::shell::ProductionLine* production = window.Production())
-        QObject::connect(production, &zr::shell::ProductionLine::stopRequested,
+    if (zr::production::ProductionLine* production = window.Production())
+        QObject::connect(production, &zr::production::ProductionLine::stopRequested,
                          [] { std::exit(EXIT_FAILURE); });
     window.show();
     if (parser.isSet(options.printResources))

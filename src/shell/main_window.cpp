@@ -1,35 +1,30 @@
 #include "shell/main_window.h"
 
 #include "link/meter_link.h"
-#include "link/port_name.h"
 #include "meter/device_state.h"
-#include "meter/ui/about_page.h"
 #include "meter/ui/journal_page.h"
-#include "meter/ui/plc_page.h"
-#include "meter/ui/readings_page.h"
 #include "meter/ui/settings_page.h"
 #include "meter/ui/status_dialog.h"
 #include "meter/ui/table_output.h"
 #include "platform/port_list.h"
-#include "platform/serial_port.h"
 #include "print/printers.h"
 #include "production/operation_log_writer.h"
-#include "schedule/ui/schedule_message.h"
-#include "schedule/ui/schedule_page.h"
+#include "production/production_line.h"
 #include "shell/about_window.h"
 #include "shell/application.h"
 #include "shell/db_page.h"
 #include "shell/help_file.h"
-#include "shell/indicator_shape.h"
+#include "shell/kept_controls.h"
 #include "shell/line_controller.h"
+#include "shell/link_parts.h"
 #include "shell/link_status_controller.h"
-#include "shell/message.h"
 #include "shell/operating_modes.h"
-#include "shell/production_line.h"
-#include "shell/protocol_page.h"
+#include "shell/page_wiring.h"
+#include "shell/production_controls.h"
+#include "shell/result_indicator.h"
 #include "shell/start_up.h"
-#include "shell/status_throttle.h"
-#include "sim/demo.h"
+#include "shell/status_panels.h"
+#include "ui/message.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -38,11 +33,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -50,13 +43,6 @@
 
 namespace zr::shell
 {
-
-namespace
-{
-
-const QSize kClientSize(724, 598);
-
-} // namespace
 
 MainWindow::MainWindow(const StartUp& startUp, const PortOptions& ports, QWidget* parent)
     : MainWindow(startUp, std::nullopt, ports, parent)
@@ -97,17 +83,16 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
 
     CreateToolBar();
     CreatePages();
-    CreateStatusBar();
+    const StatusPanels panels = CreateStatusPanels(*statusBar());
+    StatusPanel[0] = panels.panel[0];
+    StatusPanel[1] = panels.panel[1];
+    StatusLogError = panels.logError;
 
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(500);
     connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3Timer);
     Timer3->start();
-    TimerShape = new QTimer(this);
-    TimerShape->setObjectName(QStringLiteral("TimerShape"));
-    TimerShape->setInterval(2000);
-    connect(TimerShape, &QTimer::timeout, this, &MainWindow::TimerShapeTimer);
 
     aboutBox_ = new AboutWindow(this);
     statusDialog_ = new meter::StatusDialog(this);
@@ -115,20 +100,22 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     connect(NStatus, &QAction::triggered, statusDialog_, &QDialog::exec);
     connect(N20, &QAction::triggered, this, &MainWindow::N20Click);
 
-    db_->setLogPath(logPath_);
+    pages_->db->setLogPath(logPath_);
     ApplyModes();
     if (store_)
-        RestoreSettings();
+        RestoreControls(kept_, *panel_, *pages_->settings);
     CreateLink(ports);
+    ShowLinkStatus(*link_, panels);
+    CreateOperationLog();
+    AttachPages();
     if (modes_.production) {
-        production_ = new ProductionLine(*this, kept_.database);
+        production_ = CreateProductionLine({this, pages_->settings, panel_, ActionFixDb}, *device_,
+                                           kept_.database);
+        connect(production_, &production::ProductionLine::recorded, this,
+                [this] { ShowResult(true); });
         identify = [this] { production_->Identify(); };
     }
-    journal_->SetPrintersInstalled(print::PrintersInstalled());
-    meter::Output().numberField = [this] { return settings_->NumberFieldValue(); };
-    meter::Output().warn = [](QWidget* parent, const QString& caption, const QString& text) {
-        ShowMessage(parent, {QMessageBox::Warning, caption, text});
-    };
+    pages_->journal->SetPrintersInstalled(print::PrintersInstalled());
     Timer3Timer();
     PageControl1->setCurrentIndex(0);
     SetMeterControlsEnabled(false);
@@ -136,32 +123,8 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     FitAndCentre();
     // A value of the wrong type has been replaced by its default; start-up goes on.
     if (!plan.problems.isEmpty())
-        ShowMessage(this,
-                    {QMessageBox::Warning, ProgramTitle(), plan.problems.join(QLatin1Char('\n'))});
-}
-
-void MainWindow::RestoreSettings()
-{
-    panel_->ComboBaud->setCurrentIndex(kept_.baudIndex);
-    panel_->SpinTimer->setValue(kept_.timeoutMs);
-    panel_->CheckScaner->setChecked(kept_.scanner);
-    settings_->setDdmNumbers(kept_.ddmNumbers);
-}
-
-AppSettings MainWindow::CurrentSettings() const
-{
-    const auto kept = [](const QString& portText) {
-        return platform::kWindowsPortRules ? QString::number(link::PortNumber(portText)) : portText;
-    };
-    const LineSettings line = panel_->settings();
-    AppSettings values = kept_;
-    values.meterPort = kept(line.portText);
-    values.scannerPort = kept(panel_->ComboScaner->currentText());
-    values.baudIndex = line.speedIndex;
-    values.timeoutMs = line.timeoutMs;
-    values.ddmNumbers = settings_->ddmNumbers();
-    values.scanner = panel_->CheckScaner->isChecked();
-    return values;
+        ui::ShowMessage(
+            this, {QMessageBox::Warning, ProgramTitle(), plan.problems.join(QLatin1Char('\n'))});
 }
 
 void MainWindow::CreateToolBar()
@@ -169,17 +132,10 @@ void MainWindow::CreateToolBar()
     static_cast<WindowActions&>(*this) = BuildWindowActions(*this);
     connect(ActionReset, &QAction::triggered, this, &MainWindow::ResetMeterData);
     connect(NExit, &QAction::triggered, this, &QWidget::close);
-    Shape1 = new IndicatorShape(ToolBar1);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    shapeItem_ = ToolBar1->addWidget(Shape1);
-    shapeItem_->setVisible(false);
-}
-
-template <typename T> T* MainWindow::AddPage(T* page, const QString& caption)
-{
-    PageControl1->addTab(page, caption);
-    pages_.append(page);
-    return page;
+    result_ = new ResultIndicator(*ToolBar1, this);
+    Shape1 = result_->shape();
+    TimerShape = result_->timer();
+    connect(result_, &ResultIndicator::expired, ActionReset, &QAction::trigger);
 }
 
 void MainWindow::CreatePages()
@@ -190,78 +146,18 @@ void MainWindow::CreatePages()
     layout->setSpacing(0);
     panel_ = new ConnectionPanel(NPort, NBaud);
     layout->addWidget(panel_);
-
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setUsesScrollButtons(false);
-    about_ = AddPage(new meter::AboutPage, QStringLiteral("О счетчике"));
-    settings_ = AddPage(new meter::SettingsPage, QStringLiteral("Установка"));
-    sched_ = AddPage(new schedule::SchedulePage, QStringLiteral("Тарифное расписание"));
-    ConnectSchedule();
-    readings_ = AddPage(new meter::ReadingsPage, QStringLiteral("Показания"));
-    journal_ = AddPage(new meter::JournalPage, QStringLiteral("Журналы"));
-    plc_ = AddPage(new meter::PlcPage, QStringLiteral("Параметры PLC"));
-    db_ = AddPage(new DbPage, QStringLiteral("База данных"));
-    protocol_ = AddPage(new ProtocolPage, QStringLiteral("Протокол"));
+    pages_ = std::make_unique<PageSet>(*PageControl1);
     layout->addWidget(PageControl1, 1);
     setCentralWidget(central);
 }
 
-void MainWindow::ConnectSchedule()
-{
-    using schedule::SchedulePage;
-    schedule::SetScheduleMessageHandler([](QWidget* parent, QMessageBox::Icon icon,
-                                           const QString& caption, const QString& text,
-                                           QMessageBox::StandardButtons buttons) {
-        return ShowMessage(parent, {icon, caption, text, buttons});
-    });
-    connect(sched_, &SchedulePage::showRequested, this,
-            [this] { PageControl1->setCurrentWidget(sched_); });
-    connect(ActionNewSched, &QAction::triggered, sched_, &SchedulePage::ActionNewSchedExecute);
-    connect(ActionLoadTariff, &QAction::triggered, sched_, &SchedulePage::ActionLoadTariffExecute);
-    connect(ActionSaveTariff, &QAction::triggered, sched_, &SchedulePage::ActionSaveTariffExecute);
-    // A queued batch keeps the meter-dependent controls off until the queue drains.
-    connect(ActionWriteSched, &QAction::triggered, this, [this] {
-        if (sched_->ActionWriteSchedExecute())
-            SetMeterControlsEnabled(false);
-    });
-    connect(ActionReadSched, &QAction::triggered, this, [this] {
-        if (sched_->ActionReadSchedExecute())
-            SetMeterControlsEnabled(false);
-    });
-}
-
-void MainWindow::CreateStatusBar()
-{
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setSizeGripEnabled(false);
-    const int widths[] = {160, 420};
-    for (int i = 0; i < 2; ++i) {
-        StatusPanel[i] = new QLabel(bar);
-        StatusPanel[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        StatusPanel[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        // The exchange counter changes many times a second: a fixed size keeps a new text from
-        // laying out the bar and the window again, an own background from repainting theirs.
-        StatusPanel[i]->setAutoFillBackground(true);
-        StatusPanel[i]->setFixedSize(widths[i], StatusPanel[i]->fontMetrics().height() +
-                                                    2 * StatusPanel[i]->frameWidth());
-        bar->addWidget(StatusPanel[i]);
-    }
-    StatusLogError = new QLabel(bar);
-    StatusLogError->setObjectName(QStringLiteral("StatusLogError"));
-    StatusLogError->setStyleSheet(QStringLiteral("color: #c00000;"));
-    bar->addWidget(StatusLogError, 1);
-}
-
 void MainWindow::ApplyModes()
 {
-    for (meter::Page* page : pages_)
-        page->applyModes(modes_);
+    pages_->applyModes(modes_);
     const bool office = !modes_.production;
-    for (QWidget* tab :
-         {static_cast<QWidget*>(db_), static_cast<QWidget*>(sched_), static_cast<QWidget*>(plc_)})
-        PageControl1->setTabVisible(PageControl1->indexOf(tab), office);
     NSched->menuAction()->setVisible(office);
     for (QAction* action :
          {ActionNewSched, ActionLoadTariff, ActionSaveTariff, ActionWriteSched, ActionReadSched})
@@ -273,8 +169,7 @@ void MainWindow::ApplyModes()
 void MainWindow::FitAndCentre()
 {
     // The client area below the menu bar is 724 × 598 unless the fonts need more room.
-    const int menuHeight = menuBar()->sizeHint().height();
-    const QSize wanted(kClientSize.width(), kClientSize.height() + menuHeight);
+    const QSize wanted(724, 598 + menuBar()->sizeHint().height());
     setFixedSize(wanted.expandedTo(minimumSizeHint()));
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -283,8 +178,7 @@ void MainWindow::FitAndCentre()
 void MainWindow::ResetMeterData()
 {
     device_->reset();
-    for (meter::Page* page : pages_)
-        page->clearData();
+    pages_->clearData();
     if (production_)
         production_->clearData();
 }
@@ -296,115 +190,77 @@ void MainWindow::SetMeterControlsEnabled(bool enabled)
 
 void MainWindow::ShowResult(bool success)
 {
-    Shape1->SetColor(success ? QColor(0, 255, 0) : QColor(255, 0, 0));
-    shapeItem_->setVisible(true);
-    TimerShape->start();
-}
-
-void MainWindow::TimerShapeTimer()
-{
-    TimerShape->stop();
-    shapeItem_->setVisible(false);
-    ActionReset->trigger();
+    result_->show(success);
 }
 
 void MainWindow::Timer3Timer()
 {
-    settings_->FollowClock(QDateTime::currentDateTime());
+    pages_->settings->FollowClock(QDateTime::currentDateTime());
 }
 
 void MainWindow::CreateLink(const PortOptions& ports)
 {
-    serialPort_ = new platform::SerialPort(this);
-    if (ports.demo)
-        demoPort_ = sim::CreateDemoPort(this);
-    link_ = new link::MeterLink(*serialPort_, this);
-    link_->setObjectName(QStringLiteral("MeterLink"));
-    link_->setMasterMode(modes_.master);
-    link_->setAddressResetOnSilence(modes_.production);
-    device_ = new meter::DeviceState(this);
-    device_->attach(*link_);
+    const LinkParts parts = CreateLinkParts(*this, modes_, ports, *panel_, *this);
+    serialPort_ = parts.serialPort;
+    demoPort_ = parts.demoPort;
+    link_ = parts.link;
+    device_ = parts.device;
+    line_ = parts.line;
     using link::MeterLink;
-
-    line_ = new LineController(*link_, *serialPort_, demoPort_, this);
-    panel_->listPorts(ports);
-    line_->apply(panel_->settings());
-    connect(panel_, &ConnectionPanel::settingsChanged, line_, &LineController::apply);
-    connect(link_, &MeterLink::addressChanged, panel_, &ConnectionPanel::setAddress);
-    connect(ActionConnect, &QAction::triggered, line_, &LineController::ActionConnectExecute);
-    connect(ActionDisconnect, &QAction::triggered, line_, &LineController::ActionDisconnectExecute);
-    connect(ActionFindAddress, &QAction::triggered, link_, &MeterLink::ActionFindAddressExecute);
     const QList<QAction*> lineMenus{NPort->menuAction(), NBaud->menuAction()};
     linkStatus_ = new LinkStatusController(
         {ActionConnect, ActionDisconnect, ActionSetting, ActionFixDb, ActionFindAddress,
-         ActionWriteSched, ActionReadSched, panel_->lineFields(), lineMenus, pages_},
+         ActionWriteSched, ActionReadSched, panel_->lineFields(), lineMenus, pages_->pages()},
         this);
     linkStatus_->attach(*link_);
-    auto* status = new StatusThrottle(2, this);
-    connect(link_, &MeterLink::statusText, status, &StatusThrottle::setText);
-    connect(status, &StatusThrottle::textShown, this,
-            [this](int panel, const QString& text) { StatusPanel[panel]->setText(text); });
     connect(link_, &MeterLink::displayResetRequested, this, &MainWindow::ResetMeterData);
-    const auto fail = [this](const QString& caption, const QString& text) {
-        ShowMessage(this, {QMessageBox::Critical, caption, text});
-    };
-    connect(link_, &MeterLink::failureMessage, this, fail);
+    connect(link_, &MeterLink::failureMessage, this,
+            [this](const QString& caption, const QString& text) {
+                ui::ShowMessage(this, {QMessageBox::Critical, caption, text});
+            });
     // Each tick of the send timer: no grid cell stays highlighted while the meter is polled.
-    connect(link_, &MeterLink::sendTick, this, [this] {
-        for (meter::Page* page : pages_)
-            page->hideGridSelections();
-    });
-    for (meter::Page* page : pages_)
-        page->attach(*link_, *device_);
+    connect(link_, &MeterLink::sendTick, this, [this] { pages_->hideGridSelections(); });
+}
 
-    // On the production line the PC clock comes from the server first, since the batch writes it
-    // into the meter; without the server's time nothing is written.
-    connect(ActionSetting, &QAction::triggered, this, [this] {
-        if (production_ && !production_->SetClockFromServer())
-            return;
-        settings_->ActionSettingExecute();
-    });
-    const auto refuse = [this](const QString& reason) {
-        ShowMessage(this, {QMessageBox::Warning, QStringLiteral("Ошибка"), reason});
-    };
-    connect(settings_, &meter::SettingsPage::refused, this, refuse);
-    connect(plc_, &meter::PlcPage::refused, this, refuse);
+void MainWindow::CreateOperationLog()
+{
     operationLog_ = new production::OperationLogWriter(
         logPath_, modes_.production, [this] { return device_->factoryNumberText(); }, this);
-    connect(operationLog_, &production::OperationLogWriter::written, this, [this] {
-        StatusLogError->clear();
-        db_->SpinFilterChange();
-    });
-    connect(operationLog_, &production::OperationLogWriter::failed, this,
-            [this](const QString& text) {
-                link_->LogMessage(text);
-                StatusLogError->setText(text);
-            });
-    connect(settings_, &meter::SettingsPage::operationLogged, this, &MainWindow::LogOperation);
-    connect(plc_, &meter::PlcPage::operationLogged, this, &MainWindow::LogOperation);
-    connect(readings_, &meter::ReadingsPage::operationLogged, this, &MainWindow::LogOperation);
-    connect(sched_, &schedule::SchedulePage::operationLogged, this, &MainWindow::LogOperation);
-    // Later exchanges of the batch already talk at the new address and speed.
-    connect(settings_, &meter::SettingsPage::linkParametersWritten, panel_,
-            &ConnectionPanel::setLinkParameters);
-    connect(settings_, &meter::SettingsPage::accessPasswordWritten, panel_,
-            &ConnectionPanel::setAccessPassword);
+    ShowOperationLogTrouble(*operationLog_, *link_, StatusLogError);
+    connect(operationLog_, &production::OperationLogWriter::written, pages_->db,
+            &DbPage::SpinFilterChange);
+}
+
+void MainWindow::AttachPages()
+{
+    ui::PageContext context;
+    context.link = link_;
+    context.device = device_;
+    context.logOperation = [this](const QString& event) { LogOperation(event); };
+    context.output = &meter::Output();
+    context.output->numberField = [this] { return pages_->settings->NumberFieldValue(); };
+    pages_->attach(context);
+
+    PageEnds ends;
     // A drained write shows green; on the production line the programmed meter is recorded
     // before the display forgets it. A failed one shows red and says so.
-    connect(settings_, &meter::SettingsPage::written, this,
-            [this](const meter::SettingsWriteInput& batch) {
-                ShowResult(true);
-                if (production_)
-                    production_->RecordAfterSettings(batch);
-                ResetMeterData();
-            });
-    connect(sched_, &schedule::SchedulePage::written, this, [this] { ShowResult(true); });
-    const auto writeFailed = [this, fail](const QString& text) {
-        ShowResult(false);
-        fail(QStringLiteral("Ошибка"), text);
+    ends.settingsWritten = [this](const meter::SettingsWriteInput& written) {
+        ShowResult(true);
+        if (production_)
+            production_->RecordAfterSettings(written);
+        ResetMeterData();
     };
-    connect(settings_, &meter::SettingsPage::writeFailed, this, writeFailed);
-    connect(sched_, &schedule::SchedulePage::writeFailed, this, writeFailed);
+    ends.scheduleWritten = [this] { ShowResult(true); };
+    ends.writeFailed = [this](const QString& text) {
+        ShowResult(false);
+        ui::ShowMessage(this, {QMessageBox::Critical, QStringLiteral("Ошибка"), text});
+    };
+    // A queued batch keeps the meter-dependent controls off until the queue drains.
+    ends.transferQueued = [this] { SetMeterControlsEnabled(false); };
+    // On the production line the PC clock comes from the server first, since the batch writes it
+    // into the meter; without the server's time nothing is written.
+    ends.settingsMayStart = [this] { return !production_ || production_->SetClockFromServer(); };
+    ConnectPages(*pages_, *this, *panel_, *PageControl1, ends);
 }
 
 void MainWindow::LogOperation(const QString& event)
@@ -416,8 +272,8 @@ void MainWindow::N20Click()
 {
     const QString file = ChooseHelpFile(helpPath_, guideFiles_);
     if (file.isEmpty()) {
-        ShowMessage(this,
-                    {QMessageBox::Information, QStringLiteral("Справка"), NoHelpText(helpPath_)});
+        ui::ShowMessage(
+            this, {QMessageBox::Information, QStringLiteral("Справка"), NoHelpText(helpPath_)});
         return;
     }
     openFile(file);
@@ -427,7 +283,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     line_->ActionDisconnectExecute();
     if (store_)
-        SaveAppSettings(*store_, CurrentSettings(), modes_.production, platform::kWindowsPortRules);
+        SaveAppSettings(*store_, ControlsToKeep(kept_, *panel_, *pages_->settings),
+                        modes_.production, platform::kWindowsPortRules);
     QMainWindow::closeEvent(event);
 }
 

@@ -2,14 +2,16 @@
 // The program's one main window: tool bar, menus, connection panel, the eight tabs, status bar.
 // It composes: the pages and the connection panel own their widgets and handlers.
 
-#include "meter/ui/page.h"
 #include "shell/app_settings.h"
 #include "shell/connection_panel.h"
+#include "shell/page_set.h"
 #include "shell/window_actions.h"
+#include "ui/page.h"
 
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -20,20 +22,9 @@ class QTimer;
 
 namespace zr::meter
 {
-class AboutPage;
 class DeviceState;
-class JournalPage;
-class Page;
-class PlcPage;
-class ReadingsPage;
-class SettingsPage;
 class StatusDialog;
 } // namespace zr::meter
-
-namespace zr::schedule
-{
-class SchedulePage;
-}
 
 namespace zr::link
 {
@@ -53,20 +44,19 @@ class SimPort;
 namespace zr::production
 {
 class OperationLogWriter;
-}
+class ProductionLine;
+} // namespace zr::production
 
 namespace zr::shell
 {
 
 class AboutWindow;
 class ConnectionPanel;
-class DbPage;
 class IndicatorShape;
 class LineController;
 class LinkStatusController;
-class ProductionLine;
-class ProtocolPage;
-using meter::Modes;
+class ResultIndicator;
+using ui::Modes;
 
 // What the window keeps between runs and where its files lie.
 struct StartUp {
@@ -120,16 +110,16 @@ public:
     std::function<void()> identify;
 
     ConnectionPanel* Connection() const { return panel_; }
-    meter::AboutPage* About() const { return about_; }
-    meter::SettingsPage* Settings() const { return settings_; }
-    schedule::SchedulePage* Sched() const { return sched_; }
-    meter::ReadingsPage* Readings() const { return readings_; }
-    meter::JournalPage* Journal() const { return journal_; }
-    meter::PlcPage* Plc() const { return plc_; }
-    DbPage* Db() const { return db_; }
-    ProtocolPage* Protocol() const { return protocol_; }
+    meter::AboutPage* About() const { return pages_->about; }
+    meter::SettingsPage* Settings() const { return pages_->settings; }
+    schedule::SchedulePage* Sched() const { return pages_->schedule; }
+    meter::ReadingsPage* Readings() const { return pages_->readings; }
+    meter::JournalPage* Journal() const { return pages_->journal; }
+    meter::PlcPage* Plc() const { return pages_->plc; }
+    DbPage* Db() const { return pages_->db; }
+    ProtocolPage* Protocol() const { return pages_->protocol; }
     // The production line's database and scanner; null outside production mode.
-    ProductionLine* Production() const { return production_; }
+    production::ProductionLine* Production() const { return production_; }
     meter::StatusDialog* StatusForm() const { return statusDialog_; }
     AboutWindow* AboutBox() const { return aboutBox_; }
 
@@ -152,20 +142,16 @@ protected:
 private:
     MainWindow(const StartUp& startUp, const std::optional<Modes>& modes, PortOptions ports,
                QWidget* parent);
-    void RestoreSettings();
-    AppSettings CurrentSettings() const;
     // The actions, menus and tool bar, with the result indicator at the tool bar's end.
     void CreateToolBar();
     void CreatePages();
-    // The schedule page's actions, its requests to be shown and its message boxes.
-    void ConnectSchedule();
-    void CreateStatusBar();
     void ApplyModes();
     void FitAndCentre();
-    void TimerShapeTimer();
     void Timer3Timer();
     void CreateLink(const PortOptions& ports);
-    template <typename T> T* AddPage(T* page, const QString& caption);
+    // The pages receive their context; what the window does when their batches end.
+    void AttachPages();
+    void CreateOperationLog();
 
     Modes modes_;
     QSettings* store_ = nullptr;
@@ -173,17 +159,9 @@ private:
     QString helpPath_;
     QStringList guideFiles_;
     QString logPath_;
-    QAction* shapeItem_ = nullptr;
+    ResultIndicator* result_ = nullptr;
     ConnectionPanel* panel_ = nullptr;
-    QList<meter::Page*> pages_;
-    meter::AboutPage* about_ = nullptr;
-    meter::SettingsPage* settings_ = nullptr;
-    schedule::SchedulePage* sched_ = nullptr;
-    meter::ReadingsPage* readings_ = nullptr;
-    meter::JournalPage* journal_ = nullptr;
-    meter::PlcPage* plc_ = nullptr;
-    DbPage* db_ = nullptr;
-    ProtocolPage* protocol_ = nullptr;
+    std::unique_ptr<PageSet> pages_;
     AboutWindow* aboutBox_ = nullptr;
     meter::StatusDialog* statusDialog_ = nullptr;
     meter::DeviceState* device_ = nullptr;
@@ -192,7 +170,7 @@ private:
     link::MeterLink* link_ = nullptr;
     LineController* line_ = nullptr;
     LinkStatusController* linkStatus_ = nullptr;
-    ProductionLine* production_ = nullptr;
+    production::ProductionLine* production_ = nullptr;
     production::OperationLogWriter* operationLog_ = nullptr;
 };
 

@@ -27,13 +27,14 @@ ProtocolPage::ProtocolPage(QWidget* parent) : QWidget(parent)
     layout->addWidget(Memo_Terminal);
 }
 
-void ProtocolPage::applyModes(const meter::Modes& modes)
+void ProtocolPage::applyModes(const ui::Modes& modes)
 {
     CheckBox_Terminal->setChecked(!modes.master);
 }
 
-void ProtocolPage::attach(link::MeterLink& link, meter::DeviceState&)
+void ProtocolPage::attach(const ui::PageContext& context)
 {
+    link::MeterLink& link = *context.link;
     using link::MeterLink;
     link.setTrafficLog(CheckBox_Terminal->isChecked());
     connect(CheckBox_Terminal, &QCheckBox::toggled, &link, &MeterLink::setTrafficLog);

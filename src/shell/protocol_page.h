@@ -3,7 +3,7 @@
 // default): a log left on for hours would otherwise take hundreds of megabytes. Once lines were
 // dropped, the first line says so.
 
-#include "meter/ui/page.h"
+#include "ui/page.h"
 
 #include <QWidget>
 
@@ -13,16 +13,16 @@ class QPlainTextEdit;
 namespace zr::shell
 {
 
-class ProtocolPage : public QWidget, public meter::Page
+class ProtocolPage : public QWidget, public ui::Page
 {
     Q_OBJECT
 public:
     explicit ProtocolPage(QWidget* parent = nullptr);
 
     // The log is on by default except in master mode.
-    void applyModes(const meter::Modes& modes) override;
+    void applyModes(const ui::Modes& modes) override;
     // The check box switches the link's log; the link's lines land in the memo.
-    void attach(link::MeterLink& link, meter::DeviceState& device) override;
+    void attach(const ui::PageContext& context) override;
 
     static constexpr int kKeptLines = 20000;
     // The first line of a log whose older lines were dropped.

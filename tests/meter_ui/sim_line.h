@@ -32,8 +32,8 @@ struct SimLine {
             return false;
         path = QString::fromLocal8Bit(sim.readLine()).trimmed();
         device.attach(link);
-        readings.attach(link, device);
-        journal.attach(link, device);
+        readings.attach({&link, &device});
+        journal.attach({&link, &device});
         return link.ActionConnectExecute(path) &&
                QTest::qWaitFor([this] { return link.exchangeCount() > 3; }, 10000);
     }

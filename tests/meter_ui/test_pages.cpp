@@ -62,12 +62,15 @@ struct Rig {
     JournalPage journal;
     QSignalSpy failures{&link, &MeterLink::failureMessage};
     QStringList log;
+    QStringList operations; // the operation log's events
 
     Rig()
     {
         device.attach(link);
-        readings.attach(link, device);
-        journal.attach(link, device);
+        zr::ui::PageContext context{&link, &device};
+        context.logOperation = [this](const QString& event) { operations << event; };
+        readings.attach(context);
+        journal.attach({&link, &device});
         link.setTrafficLog(true);
         QObject::connect(&link, &MeterLink::trafficLine, [this](const QString& l) { log << l; });
         // The meter answers at once; a short send period keeps 1600 exchanges quick.
@@ -173,9 +176,11 @@ void TestPages::initTestCase()
     zr::meter::OutputHooks& hooks = zr::meter::Output();
     hooks.chooseExportPath = [this](QWidget*) { return exportPath_; };
     hooks.openFile = [this](const QString& path) { opened_ << path; };
-    hooks.warn = [this](QWidget*, const QString& caption, const QString& text) {
-        warnings_ << caption + ": " + text;
-    };
+    zr::ui::SetMessageHandler([this](QWidget*, const zr::ui::Message& m) {
+        if (m.icon == QMessageBox::Warning)
+            warnings_ << m.caption + ": " + m.text;
+        return QMessageBox::Ok;
+    });
     hooks.choosePrinter = [this](QWidget*, QPrinter& printer) {
         ++printerChoices_;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -227,16 +232,14 @@ void TestPages::readingsFillEveryCell()
 void TestPages::resetOfBillingReadingsIsLogged()
 {
     Rig rig;
-    QSignalSpy logged(&rig.readings, &ReadingsPage::operationLogged);
     QVERIFY(rig.readAll(Child<QPushButton>(&rig.readings, "BtnResetDayHour"),
                         zr::link::ResetBillingReadings));
-    QCOMPARE(logged.size(), 1);
-    QCOMPARE(logged[0][0].toString(), QString("Сброс показаний на РЧД"));
+    QCOMPARE(rig.operations, QStringList{"Сброс показаний на РЧД"});
     // Refused by the meter (wrong password): nothing is logged.
     rig.port.faults().errorFor[zr::link::ResetBillingReadings] = 6;
     QVERIFY(rig.readAll(Child<QPushButton>(&rig.readings, "BtnResetDayHour"),
                         zr::link::ResetBillingReadings));
-    QCOMPARE(logged.size(), 1);
+    QCOMPARE(rig.operations.size(), 1);
 }
 
 void TestPages::yearJournalFillsEveryMonth()

@@ -1,7 +1,7 @@
 #include "schedule/ui/schedule_editor.h"
-#include "schedule/ui/schedule_message.h"
 #include "schedule/ui/tariff_colors.h"
 #include "schedule/ui/year_table.h"
+#include "ui/message.h"
 
 #include <QAction>
 #include <QLabel>
@@ -52,7 +52,7 @@ struct Fixture {
     QAction* del = editor.findChild<QAction*>(QStringLiteral("ActionDelete"));
     QStringList questions;
     QMessageBox::StandardButton answer = QMessageBox::No;
-    ScheduleMessageHandler previous;
+    zr::ui::MessageHandler previous;
 
     explicit Fixture(const QVector<AList>& records = {})
     {
@@ -60,14 +60,12 @@ struct Fixture {
         editor.ShowSchedule();
         editor.resize(900, 650);
         editor.show();
-        previous =
-            SetScheduleMessageHandler([this](QWidget*, QMessageBox::Icon, const QString& caption,
-                                             const QString& text, QMessageBox::StandardButtons) {
-                questions << caption + QLatin1Char('|') + text;
-                return answer;
-            });
+        previous = zr::ui::SetMessageHandler([this](QWidget*, const zr::ui::Message& m) {
+            questions << m.caption + QLatin1Char('|') + m.text;
+            return answer;
+        });
     }
-    ~Fixture() { SetScheduleMessageHandler(previous); }
+    ~Fixture() { zr::ui::SetMessageHandler(previous); }
 
     const YearTable& table = *editor.yearTable();
     const TariffColors& colors = *editor.colors();

@@ -1,6 +1,6 @@
 #include "schedule/file.h"
 #include "schedule/ui/schedule_files.h"
-#include "schedule/ui/schedule_message.h"
+#include "ui/message.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,13 +13,12 @@ namespace
 // Messages shown while it lives, as "caption|text".
 struct Messages {
     QStringList shown;
-    ScheduleMessageHandler previous =
-        SetScheduleMessageHandler([this](QWidget*, QMessageBox::Icon, const QString& caption,
-                                         const QString& text, QMessageBox::StandardButtons) {
-            shown << caption + QLatin1Char('|') + text;
+    zr::ui::MessageHandler previous =
+        zr::ui::SetMessageHandler([this](QWidget*, const zr::ui::Message& m) {
+            shown << m.caption + QLatin1Char('|') + m.text;
             return QMessageBox::Ok;
         });
-    ~Messages() { SetScheduleMessageHandler(previous); }
+    ~Messages() { zr::ui::SetMessageHandler(previous); }
 };
 
 Schedule Filled()

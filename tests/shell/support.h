@@ -2,7 +2,7 @@
 // What the test suites of the window share: their runners, the message-box catcher, and the
 // checks of a window connected to a demonstration meter.
 
-#include "shell/message.h"
+#include "ui/message.h"
 
 #include <QList>
 #include <QStringList>
@@ -26,19 +26,19 @@ int RunEndToEndTests(int argc, char** argv);
 
 // Collects message boxes instead of showing them; `onMessage` runs while the box would be up.
 struct MessageCatcher {
-    QList<shell::Message> messages;
+    QList<ui::Message> messages;
     std::function<void()> onMessage;
-    shell::MessageHandler previous;
+    ui::MessageHandler previous;
     MessageCatcher()
     {
-        previous = shell::SetMessageHandler([this](QWidget*, const shell::Message& m) {
+        previous = ui::SetMessageHandler([this](QWidget*, const ui::Message& m) {
             messages.append(m);
             if (onMessage)
                 onMessage();
             return QMessageBox::Ok;
         });
     }
-    ~MessageCatcher() { shell::SetMessageHandler(previous); }
+    ~MessageCatcher() { ui::SetMessageHandler(previous); }
 };
 
 // The traffic log's lines.

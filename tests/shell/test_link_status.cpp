@@ -1,10 +1,10 @@
 // The actions and controls that follow the link's state, on bare actions and widgets.
 
 #include "link/meter_link.h"
-#include "meter/ui/page.h"
 #include "shell/link_status_controller.h"
 #include "sim/demo.h"
 #include "support/fake_port.h"
+#include "ui/page.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,7 +17,7 @@ using zr::shell::LinkStatusController;
 namespace
 {
 
-struct FakePage : zr::meter::Page {
+struct FakePage : zr::ui::Page {
     bool enabled = false;
     void setMeterControlsEnabled(bool on) override { enabled = on; }
 };

@@ -79,7 +79,7 @@ void TestLostPort::lossEndsConnection()
     QTRY_VERIFY_WITH_TIMEOUT(!link.connected(), 5000);
     QVERIFY(!window.SerialLine()->isOpen());
     QCOMPARE(catcher.messages.size(), 1);
-    const zr::shell::Message& message = catcher.messages.first();
+    const zr::ui::Message& message = catcher.messages.first();
     QCOMPARE(message.icon, QMessageBox::Critical);
     QCOMPARE(message.caption, QStringLiteral("Ошибка"));
     QVERIFY2(message.text.contains(path), qPrintable(message.text));

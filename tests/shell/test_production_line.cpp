@@ -10,10 +10,10 @@
 #include "platform/system_clock.h"
 #include "platform/system_names.h"
 #include "production/identification.h"
+#include "production/production_line.h"
 #include "production/scanner.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
-#include "shell/production_line.h"
 #include "shell/protocol_page.h"
 #include "sim/sim_port.h"
 #include "support.h"
@@ -35,9 +35,9 @@ namespace
 const QString kNotRegistered = QStringLiteral("Номер прибора не описан в БД. Установите его.");
 constexpr uint32_t kDemoNumber = 347015; // the demonstration meter's own number
 
-meter::Modes Production()
+ui::Modes Production()
 {
-    meter::Modes modes;
+    ui::Modes modes;
     modes.production = true;
     modes.master = true;
     return modes;
@@ -176,12 +176,12 @@ private slots:
     {
         QVERIFY(server.exec({"UPDATE computer SET name = 'elsewhere'"}));
         Line line(0);
-        QSignalSpy stop(line.window.Production(), &shell::ProductionLine::stopRequested);
+        QSignalSpy stop(line.window.Production(), &production::ProductionLine::stopRequested);
         line.window.Production()->Identify();
         QVERIFY(server.exec({"UPDATE computer SET name = '" + platform::ComputerName() + "'"}));
         QCOMPARE(stop.size(), 1);
         QCOMPARE(line.catcher.messages.size(), 1);
-        const shell::Message& message = line.catcher.messages.first();
+        const ui::Message& message = line.catcher.messages.first();
         QCOMPARE(message.caption, QStringLiteral("Приложение остановлено"));
         QCOMPARE(message.text,
                  QStringLiteral("Компьютер \"%1\" не описан в БД.").arg(platform::ComputerName()));
@@ -194,7 +194,7 @@ private slots:
     {
         Line line(0);
         QVERIFY2(server.stop(), qPrintable(server.error()));
-        QSignalSpy stop(line.window.Production(), &shell::ProductionLine::stopRequested);
+        QSignalSpy stop(line.window.Production(), &production::ProductionLine::stopRequested);
         line.window.Production()->Identify();
         line.window.Production()->Identify();
         QVERIFY2(server.start(), qPrintable(server.error()));

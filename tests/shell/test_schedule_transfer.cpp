@@ -105,8 +105,10 @@ void TestScheduleTransfer::init()
     window_ = std::make_unique<MainWindow>(modes, ports);
     window_->Protocol()->CheckBox_Terminal->setChecked(true);
     operationLog_.clear();
-    connect(&Page(), &SchedulePage::operationLogged, this,
-            [this](const QString& line) { operationLog_ << line; });
+    // The page's acknowledgements, as the window's operation log receives them.
+    zr::ui::PageContext context{window_->Link(), window_->Device()};
+    context.logOperation = [this](const QString& line) { operationLog_ << line; };
+    Page().attach(context);
     window_->show();
     window_->ActionConnect->trigger();
     QVERIFY(window_->SerialLine()->isOpen());

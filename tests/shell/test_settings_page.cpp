@@ -2,10 +2,10 @@
 // connection panel beside it.
 
 #include "meter/ui/settings_page.h"
-#include "meter/ui/widgets.h"
 #include "shell/main_window.h"
 #include "support.h"
 #include "support/child.h"
+#include "ui/widgets.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -72,7 +72,7 @@ void TestSettingsPage::adjustColor()
     QFETCH(int, blue);
     QFETCH(QColor, adjusted);
 
-    QCOMPARE(zr::meter::AdjustColor(color, red, green, blue), adjusted);
+    QCOMPARE(zr::ui::AdjustColor(color, red, green, blue), adjusted);
 }
 
 void TestSettingsPage::tintedGroups()

@@ -13,10 +13,10 @@
 #include "shell/db_page.h"
 #include "shell/indicator_shape.h"
 #include "shell/main_window.h"
-#include "shell/message.h"
 #include "shell/protocol_page.h"
 #include "support.h"
 #include "support/child.h"
+#include "ui/message.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -9,9 +9,11 @@
 #include "meter/encodings.h"
 #include "meter/ui/about_page.h"
 #include "meter/ui/journal_page.h"
+#include "meter/ui/plc_page.h"
 #include "meter/ui/readings_page.h"
 #include "meter/ui/settings_page.h"
 #include "platform/port_trouble.h"
+#include "schedule/packed.h"
 #include "schedule/ui/schedule_page.h"
 #include "shell/application.h"
 #include "shell/indicator_shape.h"
@@ -39,7 +41,9 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
+#include <functional>
 
 using zr::frame::AppendCrc;
 using zr::link::MeterLink;
@@ -71,8 +75,8 @@ struct TabRig {
     {
         link.setTrafficLog(true);
         device.attach(link);
-        tab.attach(link, device);
-        settings.attach(link, device);
+        tab.attach({&link, &device});
+        settings.attach({&link, &device});
         QObject::connect(&link, &MeterLink::trafficLine, [this](const QString& l) { log << l; });
         link.ActionConnectExecute(QStringLiteral("ttyS0"));
     }
@@ -192,6 +196,7 @@ private slots:
     void passwordHints_data();
     void passwordHints();
     void sendTickHidesGridSelection();
+    void refusalsSayWhyAndQueueNothing();
 };
 
 void TestWiring::shortResponseLeavesFieldsAlone_data()
@@ -482,12 +487,12 @@ void TestWiring::scheduleWriteEnds()
     QFETCH(bool, answered);
     TabRig r;
     zr::schedule::SchedulePage page;
-    page.attach(r.link, r.device);
     QStringList ends;
+    zr::ui::PageContext context{&r.link, &r.device};
+    context.logOperation = [&](const QString& text) { ends << text; };
+    page.attach(context);
     QObject::connect(&page, &zr::schedule::SchedulePage::written, [&] { ends << "written"; });
     QObject::connect(&page, &zr::schedule::SchedulePage::writeFailed,
-                     [&](const QString& text) { ends << text; });
-    QObject::connect(&page, &zr::schedule::SchedulePage::operationLogged,
                      [&](const QString& text) { ends << text; });
     QVERIFY(page.ActionWriteSchedExecute());
     QCOMPARE(r.link.queue().size(), 7);
@@ -517,8 +522,8 @@ void TestWiring::passwordEntryDuringSettingsWrite()
     // No production database here: its unreachability goes to the general error handler, under
     // the program's title; only the link's messages count.
     const auto linkMessages = [&d] {
-        QList<zr::shell::Message> messages;
-        for (const zr::shell::Message& m : d.catcher.messages)
+        QList<zr::ui::Message> messages;
+        for (const zr::ui::Message& m : d.catcher.messages)
             if (m.caption != zr::shell::ProgramTitle())
                 messages << m;
         return messages;
@@ -565,7 +570,7 @@ void TestWiring::passwordEntryDuringSettingsWrite()
     }
     QCOMPARE(d.window.Shape1->Color(), QColor(255, 0, 0));
     QCOMPARE(linkMessages().size(), 1);
-    const zr::shell::Message box = linkMessages().first();
+    const zr::ui::Message box = linkMessages().first();
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.caption, QString("Ошибка"));
     QCOMPARE(box.text, QString("Во время записи установок произошла ошибка. Описание смотрите на "
@@ -815,6 +820,56 @@ void TestWiring::sendTickHidesGridSelection()
     d.window.ActionConnect->trigger();
     for (QTableWidget* grid : grids)
         QTRY_VERIFY(!grid->currentIndex().isValid());
+}
+
+// A value the meter cannot take: one warning box over the window saying why (the settings and
+// power-line pages under "Ошибка", the schedule under "Внимание"), and nothing is queued, even
+// while the meter is connected.
+void TestWiring::refusalsSayWhyAndQueueNothing()
+{
+    Demo d;
+    d.connect();
+    QWidget* settings = d.window.Settings();
+    QWidget* plc = d.window.Plc();
+    // One record more than the meter's one-byte index reaches.
+    QVector<QByteArray> records;
+    for (int i = 0; i < 257; ++i) {
+        const QString time = QTime(i / 60, i % 60).toString(QStringLiteral("HH:mm"));
+        records.append(zr::schedule::PackZone({{time, 1, 0, 1}, 1, 1}));
+    }
+    QVERIFY(!d.window.Sched()->Model.LoadRecords(records).refused());
+    const struct {
+        std::function<void()> act;
+        QString caption;
+        QString text;
+    } cases[] = {
+        {[&] {
+             Child<QCheckBox>(settings, "CheckPassword")->setChecked(true);
+             Child<QLineEdit>(settings, "LabeledPass1")->setText("12☺");
+             QVERIFY(d.window.ActionSetting->isEnabled());
+             d.window.ActionSetting->trigger();
+         },
+         "Ошибка", "Символ «☺» нельзя записать в пароль счетчика."},
+        {[&] {
+             Child<QLineEdit>(plc, "EditNumb")->setText("12a");
+             d.window.Plc()->BtnWriteRouteClick();
+         },
+         "Ошибка", "Номер для записи должен быть целым числом от 0 до 16777215."},
+        {[&] { d.window.Sched()->ActionWriteSchedExecute(); }, "Внимание",
+         "Расписание не записано: записей зон в нём 257, а счетчик принимает не более 256 "
+         "(номер записи занимает один байт). Уменьшите число записей и повторите запись."},
+    };
+    for (const auto& c : cases) {
+        d.catcher.messages.clear();
+        const int queued = d.link().queue().size();
+        c.act();
+        QCOMPARE(d.catcher.messages.size(), 1);
+        const zr::ui::Message& box = d.catcher.messages.first();
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.caption, c.caption);
+        QCOMPARE(box.text, c.text);
+        QCOMPARE(d.link().queue().size(), queued);
+    }
 }
 
 int zr::test::RunWiringTests(int argc, char** argv)

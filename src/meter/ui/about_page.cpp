@@ -2,7 +2,7 @@
 
 #include "meter/device_state.h"
 #include "meter/encodings.h"
-#include "meter/ui/widgets.h"
+#include "ui/widgets.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -13,6 +13,17 @@
 
 namespace zr::meter
 {
+
+using ui::ClearDataCells;
+using ui::FitGridToContents;
+using ui::FitListToContents;
+using ui::HideSelection;
+using ui::MakeParentColoured;
+using ui::SetCheckedIfChanged;
+using ui::SetColumnCaptions;
+using ui::SetRowCaptions;
+using ui::SetTextIfChanged;
+using ui::SetupGrid;
 
 AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
 {
@@ -117,7 +128,7 @@ void AboutPage::SetDeltaVisible(bool visible)
     EditDelta->setVisible(visible);
 }
 
-void AboutPage::applyModes(const Modes& modes)
+void AboutPage::applyModes(const ui::Modes& modes)
 {
     SetDeltaVisible(modes.production);
 }
@@ -135,8 +146,9 @@ void AboutPage::hideGridSelections()
     HideSelection(GridDdm);
 }
 
-void AboutPage::attach(link::MeterLink&, DeviceState& device)
+void AboutPage::attach(const ui::PageContext& context)
 {
+    DeviceState& device = *context.device;
     connect(&device, &DeviceState::versionRead, this, &AboutPage::ShowVersion);
     connect(&device, &DeviceState::factoryNumberRead, this, &AboutPage::ShowFactoryNumber);
     connect(&device, &DeviceState::clockRead, this, &AboutPage::ShowClock);

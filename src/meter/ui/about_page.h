@@ -3,7 +3,7 @@
 // cycle. The page shows what the device state reports.
 
 #include "meter/device_info.h"
-#include "meter/ui/page.h"
+#include "ui/page.h"
 
 #include <QWidget>
 
@@ -15,18 +15,18 @@ class QTableWidget;
 namespace zr::meter
 {
 
-class AboutPage : public QWidget, public Page
+class AboutPage : public QWidget, public ui::Page
 {
     Q_OBJECT
 public:
     explicit AboutPage(QWidget* parent = nullptr);
 
     // Shows what the device state reports.
-    void attach(link::MeterLink& link, DeviceState& device) override;
+    void attach(const ui::PageContext& context) override;
     // Empties the type, every field and the data cells of GridDdm.
     void clearData() override;
     // The clock drift is a production-line figure, shown only there.
-    void applyModes(const Modes& modes) override;
+    void applyModes(const ui::Modes& modes) override;
     void hideGridSelections() override;
 
     QLabel* LabelType;

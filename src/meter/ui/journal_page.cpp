@@ -5,8 +5,8 @@
 #include "meter/half_hours.h"
 #include "meter/ui/bar_chart.h"
 #include "meter/ui/table_output.h"
-#include "meter/ui/widgets.h"
 #include "meter/year_journal.h"
+#include "ui/widgets.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>
@@ -23,6 +23,12 @@
 
 namespace zr::meter
 {
+
+using ui::ClearDataCells;
+using ui::SetColumnCaptions;
+using ui::SetRowCaptions;
+using ui::SetupGrid;
+using ui::SetupReportList;
 
 namespace
 {
@@ -185,9 +191,9 @@ JournalPage::JournalPage(QWidget* parent) : QWidget(parent)
     });
 }
 
-void JournalPage::attach(link::MeterLink& link, DeviceState&)
+void JournalPage::attach(const ui::PageContext& context)
 {
-    link_ = &link;
+    link_ = context.link;
 }
 
 void JournalPage::Read(link::Batch batch)

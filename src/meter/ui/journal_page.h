@@ -2,7 +2,7 @@
 // Tab "Журналы": yearly journal, event journal and the half-hour power profile.
 
 #include "link/batch.h"
-#include "meter/ui/page.h"
+#include "ui/page.h"
 
 #include <QWidget>
 
@@ -23,7 +23,7 @@ struct EventRecord;
 struct HalfHourItem;
 struct YearJournalMonth;
 
-class JournalPage : public QWidget, public Page
+class JournalPage : public QWidget, public ui::Page
 {
     Q_OBJECT
 public:
@@ -33,7 +33,7 @@ public:
     void clearData() override;
     void setMeterControlsEnabled(bool enabled) override;
     // The transfer gauge follows the link.
-    void attach(link::MeterLink& link, DeviceState& device) override;
+    void attach(const ui::PageContext& context) override;
     // Printing needs an installed printer; until the window reports one the print buttons stay
     // off.
     void SetPrintersInstalled(bool installed);

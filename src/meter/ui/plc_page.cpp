@@ -4,10 +4,13 @@
 #include "link/meter_link.h"
 #include "meter/decode.h"
 #include "meter/plc.h"
-#include "meter/ui/widgets.h"
+#include "ui/widgets.h"
 
 namespace zr::meter
 {
+
+using ui::MakeParentColoured;
+using ui::SetupReportList;
 
 PlcPage::PlcPage(QWidget* parent) : QWidget(parent)
 {
@@ -21,9 +24,10 @@ PlcPage::PlcPage(QWidget* parent) : QWidget(parent)
     MakeParentColoured(ui.EditAddress);
 }
 
-void PlcPage::attach(link::MeterLink& link, DeviceState&)
+void PlcPage::attach(const ui::PageContext& context)
 {
-    link_ = &link;
+    context_ = context;
+    link::MeterLink& link = *context.link;
     // Idle-cycle answers: shown here, not kept in the snapshot.
     link.RegisterDecoder(link::ReadPlcAddress,
                          Taking([](const QByteArray& f) { return DecodePlcAddress(f); },
@@ -69,18 +73,18 @@ void PlcPage::ButtonDelRouteClick()
 
 OperationLogged PlcPage::Logged()
 {
-    return [this](const QString& event) { emit operationLogged(event); };
+    return [this](const QString& event) { context_.logOperation(event); };
 }
 
 void PlcPage::Queue(link::Batch batch)
 {
-    if (!link_)
+    if (!context_.link)
         return;
     if (!batch.ok()) {
-        emit refused(batch.refusal);
+        context_.refuse(window(), batch.refusal);
         return;
     }
-    link_->Enqueue(std::move(batch));
+    context_.link->Enqueue(std::move(batch));
 }
 
 } // namespace zr::meter

@@ -3,7 +3,7 @@
 
 #include "link/batch.h"
 #include "meter/request.h"
-#include "meter/ui/page.h"
+#include "ui/page.h"
 #include "ui_plc_page.h"
 
 #include <QWidget>
@@ -11,13 +11,13 @@
 namespace zr::meter
 {
 
-class PlcPage : public QWidget, public Page
+class PlcPage : public QWidget, public ui::Page
 {
     Q_OBJECT
 public:
     explicit PlcPage(QWidget* parent = nullptr);
     // Registers the idle cycle's answers of functions 10 and 32.
-    void attach(link::MeterLink& link, DeviceState& device) override;
+    void attach(const ui::PageContext& context) override;
     void setMeterControlsEnabled(bool enabled) override;
 
     // The three buttons.
@@ -25,20 +25,14 @@ public:
     void BtnWriteRouteClick();
     void ButtonDelRouteClick();
 
-signals:
-    // An acknowledged write's operation-log event.
-    void operationLogged(const QString& event);
-    // A value the meter cannot take; nothing was queued.
-    void refused(const QString& reason);
-
 private:
     // Queues the batch; its last request's acknowledgement logs `event`.
     void Queue(link::Batch batch);
-    // The acknowledgement's operation-log event leaves the page as operationLogged.
+    // The acknowledgement's operation-log event goes to the context's operation log.
     OperationLogged Logged();
 
     Ui::PlcPage ui;
-    link::MeterLink* link_ = nullptr;
+    ui::PageContext context_;
 };
 
 } // namespace zr::meter

@@ -2,10 +2,18 @@
 
 #include "link/meter_link.h"
 #include "meter/ui/table_output.h"
-#include "meter/ui/widgets.h"
+#include "ui/widgets.h"
 
 namespace zr::meter
 {
+
+using ui::ClearDataCells;
+using ui::FitGridToContents;
+using ui::HideSelection;
+using ui::MakeParentColoured;
+using ui::SetColumnCaptions;
+using ui::SetRowCaptions;
+using ui::SetupGrid;
 
 ReadingsPage::ReadingsPage(QWidget* parent) : QWidget(parent)
 {
@@ -34,16 +42,17 @@ ReadingsPage::ReadingsPage(QWidget* parent) : QWidget(parent)
     connect(ui.BtnExport, &QPushButton::clicked, this, &ReadingsPage::BtnExportClick);
 }
 
-void ReadingsPage::attach(link::MeterLink& link, DeviceState&)
+void ReadingsPage::attach(const ui::PageContext& context)
 {
-    link_ = &link;
+    context_ = context;
 }
 
 void ReadingsPage::BtnReadCounterClick()
 {
     clearData();
-    link_->Enqueue(ReadingsBatch([this](const GridReading& reading) { ShowReading(reading); },
-                                 [this](const PeaksInfo& peaks) { ShowPeaks(peaks); }));
+    context_.link->Enqueue(
+        ReadingsBatch([this](const GridReading& reading) { ShowReading(reading); },
+                      [this](const PeaksInfo& peaks) { ShowPeaks(peaks); }));
 }
 
 void ReadingsPage::ShowReading(const GridReading& reading)
@@ -67,8 +76,7 @@ void ReadingsPage::ShowPeaks(const PeaksInfo& peaks)
 void ReadingsPage::BtnResetDayHourClick()
 {
     // No confirmation: the button says what it does.
-    link_->Enqueue(
-        ResetBillingReadingsBatch([this](const QString& event) { emit operationLogged(event); }));
+    context_.link->Enqueue(ResetBillingReadingsBatch(context_.logOperation));
 }
 
 void ReadingsPage::BtnExportClick()

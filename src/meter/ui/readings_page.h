@@ -2,7 +2,7 @@
 // Tab "Показания": energy readings per tariff and per phase, peak powers.
 
 #include "meter/readings.h"
-#include "meter/ui/page.h"
+#include "ui/page.h"
 #include "ui_readings_page.h"
 
 #include <QWidget>
@@ -10,7 +10,7 @@
 namespace zr::meter
 {
 
-class ReadingsPage : public QWidget, public Page
+class ReadingsPage : public QWidget, public ui::Page
 {
     Q_OBJECT
 public:
@@ -20,11 +20,8 @@ public:
     void clearData() override;
     void setMeterControlsEnabled(bool enabled) override;
     void hideGridSelections() override;
-    void attach(link::MeterLink& link, DeviceState& device) override;
-
-signals:
-    // The meter acknowledged an operation the operation log records.
-    void operationLogged(const QString& text);
+    // The acknowledged reset of the billing readings goes to the context's operation log.
+    void attach(const ui::PageContext& context) override;
 
 private:
     void BtnReadCounterClick();
@@ -34,7 +31,7 @@ private:
     void ShowPeaks(const PeaksInfo& peaks);
 
     Ui::ReadingsPage ui;
-    link::MeterLink* link_ = nullptr;
+    ui::PageContext context_;
     PhaseSums phaseSums_;
 };
 

@@ -5,13 +5,17 @@
 #include "link/password.h"
 #include "meter/device_info.h"
 #include "meter/device_state.h"
-#include "meter/ui/widgets.h"
+#include "ui/widgets.h"
 
 #include <QSignalBlocker>
 #include <QStackedWidget>
 
 namespace zr::meter
 {
+
+using ui::FitListToContents;
+using ui::MakeParentColoured;
+using ui::TintBackground;
 
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
 {
@@ -74,22 +78,23 @@ void SettingsPage::SetNumberEditable(bool editable)
         MakeParentColoured(ui.SpinEdit_Number);
 }
 
-void SettingsPage::attach(link::MeterLink& link, DeviceState& device)
+void SettingsPage::attach(const ui::PageContext& context)
 {
-    link_ = &link;
-    device_ = &device;
+    context_ = context;
+    connect(ui.BitBtn1, &QAbstractButton::clicked, this, &SettingsPage::numberProposalRequested);
     connect(ui.LabeledPass1, &QLineEdit::textChanged, this, &SettingsPage::LabeledPass1Change);
-    connect(&device, &DeviceState::factoryNumberRead, this, [this](const FactoryNumberInfo& info) {
-        ui.SpinEdit_Number->setEnabled(info.assignable);
-        ui.BitBtn1->setEnabled(info.assignable);
-    });
+    connect(context.device, &DeviceState::factoryNumberRead, this,
+            [this](const FactoryNumberInfo& info) {
+                ui.SpinEdit_Number->setEnabled(info.assignable);
+                ui.BitBtn1->setEnabled(info.assignable);
+            });
 }
 
 void SettingsPage::LabeledPass1Change()
 {
     ui.LabeledPass1->setToolTip(link::PasswordHint(ui.LabeledPass1->text()));
-    if (link_)
-        link_->setNewPassword(ui.LabeledPass1->text());
+    if (context_.link)
+        context_.link->setNewPassword(ui.LabeledPass1->text());
 }
 
 SettingsWriteInput SettingsPage::input() const
@@ -113,7 +118,7 @@ SettingsWriteInput SettingsPage::input() const
     in.integrationMinutes = ui.SpinIntegra->value();
     in.newPassword = ui.LabeledPass1->text();
     in.factoryNumber = ui.SpinEdit_Number->value();
-    in.reportedNumber = device_ ? device_->factoryNumberText() : QString();
+    in.reportedNumber = context_.device ? context_.device->factoryNumberText() : QString();
     in.ddmNumbers = {ui.SpinDDM_A->value(), ui.SpinDDM_B->value(), ui.SpinDDM_C->value()};
     in.ddmModeText = ui.ComboTarifDDM->currentText();
     in.ddmModeIndex = ui.ComboTarifDDM->findText(in.ddmModeText, Qt::MatchExactly);
@@ -136,13 +141,13 @@ std::array<int, 3> SettingsPage::ddmNumbers() const
 
 void SettingsPage::ActionSettingExecute()
 {
-    if (!link_)
+    if (!context_.link)
         return;
     const SettingsWriteInput batchInput = input();
     link::Batch batch = BuildSettingsBatch(
         batchInput, [this](const SettingsAcknowledgement& ack) { Acknowledge(ack); });
     if (!batch.ok()) {
-        emit refused(batch.refusal);
+        context_.refuse(window(), batch.refusal);
         return;
     }
     batch.drained = [this, batchInput] { emit written(batchInput); };
@@ -150,7 +155,7 @@ void SettingsPage::ActionSettingExecute()
         emit writeFailed(QStringLiteral("Во время записи установок произошла ошибка. Описание "
                                         "смотрите на закладке Протокол."));
     };
-    link_->Enqueue(std::move(batch));
+    context_.link->Enqueue(std::move(batch));
 }
 
 void SettingsPage::Acknowledge(const SettingsAcknowledgement& ack)
@@ -160,7 +165,7 @@ void SettingsPage::Acknowledge(const SettingsAcknowledgement& ack)
     if (ack.newAccessPassword)
         emit accessPasswordWritten(*ack.newAccessPassword);
     if (!ack.logText.isEmpty())
-        emit operationLogged(ack.logText);
+        context_.logOperation(ack.logText);
 }
 
 void SettingsPage::clearData()
@@ -173,7 +178,7 @@ void SettingsPage::clearData()
         ui.SpinEdit_Number->setFocus();
 }
 
-void SettingsPage::applyModes(const Modes& modes)
+void SettingsPage::applyModes(const ui::Modes& modes)
 {
     SetNumberEditable(modes.master);
     ui.BitBtn1->setVisible(modes.master);

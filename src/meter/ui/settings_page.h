@@ -2,7 +2,7 @@
 // Tab "Установка": the settings to write into the meter.
 
 #include "meter/settings_write.h"
-#include "meter/ui/page.h"
+#include "ui/page.h"
 #include "ui_settings_page.h"
 
 #include <QDateTime>
@@ -11,7 +11,7 @@
 namespace zr::meter
 {
 
-class SettingsPage : public QWidget, public Page
+class SettingsPage : public QWidget, public ui::Page
 {
     Q_OBJECT
 public:
@@ -26,14 +26,16 @@ public:
     void SetNumberEditable(bool editable);
     // SpinEdit_Number, which the export and print titles name.
     int NumberFieldValue() const { return ui.SpinEdit_Number->value(); }
+    // Sets SpinEdit_Number even while it is read-only or disabled.
+    void setNumberFieldValue(int number) { ui.SpinEdit_Number->setValue(number); }
 
     // The new password goes to the link; SpinEdit_Number and BitBtn1 may be used only while the
     // meter has no factory number.
-    void attach(link::MeterLink& link, DeviceState& device) override;
+    void attach(const ui::PageContext& context) override;
     // BitBtn1 back on, the pickers follow the clock again; the number field takes the focus
     // when this page is shown.
     void clearData() override;
-    void applyModes(const Modes& modes) override;
+    void applyModes(const ui::Modes& modes) override;
 
     // The password edit's handler: the tool tip shows the bytes the text becomes.
     void LabeledPass1Change();
@@ -56,22 +58,19 @@ signals:
     void written(const zr::meter::SettingsWriteInput& batch);
     // A request of the batch failed: the text for the user (the reason is in the traffic log).
     void writeFailed(const QString& text);
-    // An acknowledged write's operation-log event.
-    void operationLogged(const QString& event);
     // The meter took new link parameters: later exchanges use this address and speed position.
     void linkParametersWritten(int address, int baudIndex);
     // The meter took a new access password.
     void accessPasswordWritten(const QString& password);
-    // A value the meter cannot take; nothing was queued.
-    void refused(const QString& reason);
+    // BitBtn1: the production line is asked for a number to propose.
+    void numberProposalRequested();
 
 private:
     // One acknowledged write: the log line and what the PC side switches to.
     void Acknowledge(const SettingsAcknowledgement& ack);
 
     Ui::SettingsPage ui;
-    link::MeterLink* link_ = nullptr;
-    DeviceState* device_ = nullptr;
+    ui::PageContext context_;
     bool production_ = false;
     bool dateEdited_ = false;
     bool timeEdited_ = false;

@@ -3,11 +3,11 @@
 #include "print/landscape_print.h"
 #include "print/listing_printer.h"
 #include "report/table_export.h"
+#include "ui/message.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTableWidget>
@@ -51,9 +51,6 @@ OutputHooks& Output()
             return dialog.exec() == QDialog::Accepted;
         },
         [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); },
-        [](QWidget* parent, const QString& caption, const QString& text) {
-            QMessageBox::warning(parent, caption, text);
-        },
         [] { return 0; },
     };
     return hooks;
@@ -108,7 +105,7 @@ void ExportWithDialog(QWidget* parent, const report::ReportTable& table)
         return;
     const QString warning = report::ExportTable(path, table, report::FormatForPath(path));
     if (!warning.isEmpty()) {
-        Output().warn(parent, report::kExportWarningCaption, warning);
+        ui::ShowMessage(parent, {QMessageBox::Warning, report::kExportWarningCaption, warning});
         return;
     }
     Output().openFile(path);

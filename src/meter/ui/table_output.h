@@ -4,6 +4,7 @@
 // dialogs and the desktop go through replaceable hooks, so tests run without them.
 
 #include "report/report_table.h"
+#include "ui/output_hooks.h"
 
 #include <QPainter>
 #include <QRect>
@@ -18,21 +19,9 @@ class QWidget;
 namespace zr::meter
 {
 
-struct OutputHooks {
-    // The export's target; empty when the user cancels. By default the save dialog offering
-    // "xls (*.xls)" and "CSV (*.csv)".
-    std::function<QString(QWidget* parent)> chooseExportPath;
-    // True when the user confirms the print dialog for `printer`.
-    std::function<bool(QWidget* parent, QPrinter& printer)> choosePrinter;
-    // Opens a saved file with the desktop's program for it; failures are ignored.
-    std::function<void(const QString& path)> openFile;
-    // A warning message box.
-    std::function<void(QWidget* parent, const QString& caption, const QString& text)> warn;
-    // The value of the factory number field SpinEdit_Number, for the titles.
-    std::function<int()> numberField;
-};
+using ui::OutputHooks;
 
-// The hooks in use; the window and tests replace members.
+// The hooks in use (the page context carries them); the window and tests replace members.
 OutputHooks& Output();
 
 // The titles' prefix: "Счетчик № " + number + separator when the number is at least 1.

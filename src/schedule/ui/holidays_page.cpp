@@ -1,6 +1,6 @@
 #include "schedule/ui/holidays_page.h"
 
-#include "meter/ui/widgets.h"
+#include "ui/widgets.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -37,10 +37,10 @@ HolidaysPage::HolidaysPage(Schedule* schedule, QWidget* parent)
     : QWidget(parent), schedule_(schedule)
 {
     ui.setupUi(this);
-    meter::SetupReportList(ui.ListCel, {QStringLiteral("Месяц"), QStringLiteral("День")}, true);
+    ui::SetupReportList(ui.ListCel, {QStringLiteral("Месяц"), QStringLiteral("День")}, true);
     ui.ListCel->setColumnWidth(0, 100);
-    meter::SetupReportList(ui.ListTransfer, {QStringLiteral("День"), QStringLiteral("По графику")},
-                           true);
+    ui::SetupReportList(ui.ListTransfer, {QStringLiteral("День"), QStringLiteral("По графику")},
+                        true);
     ui.ListTransfer->setColumnWidth(0, 120);
     ui.ListTransfer->setColumnWidth(1, 120);
     for (QTreeWidget* list : {ui.ListCel, ui.ListTransfer}) {

@@ -1,10 +1,10 @@
 #include "schedule/ui/schedule_editor.h"
 
 #include "schedule/model.h"
-#include "schedule/ui/schedule_message.h"
 #include "schedule/ui/tariff_colors.h"
 #include "schedule/ui/year_table.h"
 #include "schedule/ui/zone_editor.h"
+#include "ui/message.h"
 
 #include <QBoxLayout>
 
@@ -40,9 +40,9 @@ void ScheduleEditor::CellsPicked()
 {
     if (schedule_->pending()) {
         yearTable_->Redraw();
-        const auto answer = ScheduleMessage(this, QMessageBox::Question, QStringLiteral("Внимание"),
-                                            QStringLiteral("Сохранить изменения?"),
-                                            QMessageBox::Yes | QMessageBox::No);
+        const auto answer = ui::ShowMessage(
+            this, {QMessageBox::Question, QStringLiteral("Внимание"),
+                   QStringLiteral("Сохранить изменения?"), QMessageBox::Yes | QMessageBox::No});
         if (answer == QMessageBox::Yes)
             zoneEditor_->BitBtnRedoClick();
         else

@@ -1,7 +1,7 @@
 #include "schedule/ui/schedule_files.h"
 
 #include "schedule/file.h"
-#include "schedule/ui/schedule_message.h"
+#include "ui/message.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -44,7 +44,7 @@ QString RunDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& 
 
 void ShowError(QWidget* parent, const QString& text)
 {
-    ScheduleMessage(parent, QMessageBox::Critical, QStringLiteral("Ошибка"), text);
+    ui::ShowMessage(parent, {QMessageBox::Critical, QStringLiteral("Ошибка"), text});
 }
 
 } // namespace
@@ -65,10 +65,11 @@ bool LoadTariffFile(QWidget* parent, Schedule& schedule, const QString& path)
         return false;
     }
     if (!dropped.isEmpty()) {
-        ScheduleMessage(parent, QMessageBox::Warning, QStringLiteral("Внимание"),
-                        QStringLiteral("Файл «%1» загружен без переносов, даты которых позже "
-                                       "31.12.2099 и не могут храниться в счетчике:\n%2")
-                            .arg(QFileInfo(path).fileName(), dropped.join(QLatin1Char('\n'))));
+        ui::ShowMessage(parent,
+                        {QMessageBox::Warning, QStringLiteral("Внимание"),
+                         QStringLiteral("Файл «%1» загружен без переносов, даты которых позже "
+                                        "31.12.2099 и не могут храниться в счетчике:\n%2")
+                             .arg(QFileInfo(path).fileName(), dropped.join(QLatin1Char('\n')))});
     }
     return true;
 }

@@ -4,7 +4,6 @@
 #include "schedule/ui/holidays_page.h"
 #include "schedule/ui/schedule_editor.h"
 #include "schedule/ui/schedule_files.h"
-#include "schedule/ui/schedule_message.h"
 
 #include <QProgressBar>
 #include <QTabWidget>
@@ -41,9 +40,9 @@ SchedulePage::SchedulePage(QWidget* parent) : QWidget(parent)
     PageControl3->setCurrentIndex(0);
 }
 
-void SchedulePage::attach(link::MeterLink& link, meter::DeviceState&)
+void SchedulePage::attach(const ui::PageContext& context)
 {
-    link_ = &link;
+    context_ = context;
 }
 
 void SchedulePage::ShowPages()
@@ -82,28 +81,27 @@ void SchedulePage::ActionSaveTariffExecute()
 
 bool SchedulePage::ActionWriteSchedExecute()
 {
-    link::Batch write =
-        BuildScheduleWrite(Model, [this](const QString& event) { emit operationLogged(event); });
+    link::Batch write = BuildScheduleWrite(Model, context_.logOperation);
     if (!write.ok()) {
-        ScheduleMessage(this, QMessageBox::Warning, QStringLiteral("Внимание"), write.refusal);
+        context_.refuse(this, write.refusal, QStringLiteral("Внимание"));
         return false;
     }
     // The write commits the editor's pending changes.
     Redraw();
-    if (!link_)
+    if (!context_.link)
         return false;
     write.drained = [this] { emit written(); };
     write.failed = [this](const QString&) {
         emit writeFailed(QStringLiteral("Во время записи тарифного расписания произошла ошибка. "
                                         "Описание смотрите на закладке Протокол."));
     };
-    link_->Enqueue(std::move(write));
+    context_.link->Enqueue(std::move(write));
     return true;
 }
 
 bool SchedulePage::ActionReadSchedExecute()
 {
-    if (!link_)
+    if (!context_.link)
         return false;
     ShowPages();
     GaugeSched->setMaximum(kReadGaugeMaximum);
@@ -119,7 +117,7 @@ bool SchedulePage::ActionReadSchedExecute()
             read.ApplyTo(Model);
             Redraw();
         });
-    link_->Enqueue(std::move(read));
+    context_.link->Enqueue(std::move(read));
     return true;
 }
 

@@ -2,9 +2,9 @@
 // Tab "Тарифное расписание": the schedule editor and the holidays page, with the transfer gauge;
 // the file actions and the transfers to and from the meter.
 
-#include "meter/ui/page.h"
 #include "schedule/model.h"
 #include "schedule/transfer.h"
+#include "ui/page.h"
 
 #include <QWidget>
 
@@ -17,14 +17,14 @@ namespace zr::schedule
 class ScheduleEditor;
 class HolidaysPage;
 
-class SchedulePage : public QWidget, public meter::Page
+class SchedulePage : public QWidget, public ui::Page
 {
     Q_OBJECT
 public:
     explicit SchedulePage(QWidget* parent = nullptr);
 
-    // The transfer gauge follows the link; the transfers go through it.
-    void attach(link::MeterLink& link, meter::DeviceState& device) override;
+    // The transfers go through the link, their acknowledgements to the operation log.
+    void attach(const ui::PageContext& context) override;
 
     void ActionNewSchedExecute();
     void ActionLoadTariffExecute();
@@ -45,8 +45,6 @@ public:
 signals:
     // The page wants to be the current tab of the window.
     void showRequested();
-    // A line for the operation log.
-    void operationLogged(const QString& text);
     // The meter acknowledged every request of a schedule write.
     void written();
     // A request of the write failed: the text for the user (the reason is in the traffic log).
@@ -55,7 +53,7 @@ signals:
 private:
     void ShowPages();
     void Redraw();
-    link::MeterLink* link_ = nullptr;
+    ui::PageContext context_;
 };
 
 } // namespace zr::schedule

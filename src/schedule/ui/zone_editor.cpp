@@ -1,8 +1,8 @@
 #include "schedule/ui/zone_editor.h"
 
-#include "meter/ui/widgets.h"
 #include "schedule/ui/day_bar.h"
 #include "schedule/ui/tariff_colors.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -174,11 +174,11 @@ ZoneEditor::ZoneEditor(Schedule* schedule, TariffColors* colors, QWidget* parent
     listLayout->setSpacing(0);
     ListViewDays = new QTreeWidget(PanelList);
     ListViewDays->setObjectName(QStringLiteral("ListViewDays"));
-    meter::SetupReportList(ListViewDays,
-                           {QStringLiteral("время"), QStringLiteral("тариф"),
-                            QStringLiteral("лимит мощности"),
-                            QStringLiteral("тариф (превышение лимита)")},
-                           true);
+    ui::SetupReportList(ListViewDays,
+                        {QStringLiteral("время"), QStringLiteral("тариф"),
+                         QStringLiteral("лимит мощности"),
+                         QStringLiteral("тариф (превышение лимита)")},
+                        true);
     ListViewDays->setSelectionMode(QAbstractItemView::SingleSelection);
     // Zones stay in time order ("HH:mm" sorts as text); the user cannot re-sort them.
     ListViewDays->setSortingEnabled(true);

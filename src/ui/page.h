@@ -3,30 +3,21 @@
 // in one loop over the pages, and never reaches inside.
 
 #include "shell/operating_modes.h"
+#include "ui/page_context.h"
 
-namespace zr::link
-{
-class MeterLink;
-}
-
-namespace zr::meter
+namespace zr::ui
 {
 
-class DeviceState;
-
-// Operating modes decided once at start-up.
+// Operating modes decided once at start-up; the one struct every page receives.
 using Modes = shell::OperatingModes;
 
 class Page
 {
 public:
     virtual ~Page() = default;
-    // Once, after applyModes: the page connects to the link and the meter's state.
-    virtual void attach(link::MeterLink& link, DeviceState& device)
-    {
-        (void)link;
-        (void)device;
-    }
+    // Once, after applyModes: the page connects to the link and the meter's state and keeps
+    // the context's ways out.
+    virtual void attach(const PageContext& context) { (void)context; }
     // Display reset: forget everything shown about the meter; fixed captions stay.
     virtual void clearData() {}
     // The controls that need an answering meter.
@@ -36,4 +27,4 @@ public:
     virtual void hideGridSelections() {}
 };
 
-} // namespace zr::meter
+} // namespace zr::ui

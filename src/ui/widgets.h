@@ -14,7 +14,7 @@ class QTableWidget;
 class QTreeWidget;
 class QWidget;
 
-namespace zr::meter
+namespace zr::ui
 {
 
 // The colour with each channel c moved by its percentage p to c + (c * p) / 100, truncated toward
@@ -54,4 +54,4 @@ void FitListToContents(QListWidget* list);
 // every column at least as wide as its caption.
 void SetupReportList(QTreeWidget* list, const QStringList& columns, bool gridLines);
 
-} // namespace zr::meter
+} // namespace zr::ui

@@ -1,4 +1,4 @@
-#include "meter/ui/widgets.h"
+#include "ui/widgets.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-namespace zr::meter
+namespace zr::ui
 {
 
 QColor AdjustColor(const QColor& color, int redPercent, int greenPercent, int bluePercent)
@@ -161,4 +161,4 @@ void HideSelection(QTableWidget* grid)
     }
 }
 
-} // namespace zr::meter
+} // namespace zr::ui

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <functional>
 
-namespace zr::shell
+namespace zr::ui
 {
 
 struct Message {
@@ -22,4 +22,4 @@ QMessageBox::StandardButton ShowMessage(QWidget* parent, const Message& message)
 // Installs another way of showing messages; returns the one it replaces.
 MessageHandler SetMessageHandler(MessageHandler handler);
 
-} // namespace zr::shell
+} // namespace zr::ui

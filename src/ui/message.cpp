@@ -1,6 +1,6 @@
-#include "shell/message.h"
+#include "ui/message.h"
 
-namespace zr::shell
+namespace zr::ui
 {
 
 namespace
@@ -32,4 +32,4 @@ MessageHandler SetMessageHandler(MessageHandler handler)
     return previous;
 }
 
-} // namespace zr::shell
+} // namespace zr::ui

@@ -1,0 +1,57 @@
+#include "shell/status_panels.h"
+
+#include "link/meter_link.h"
+#include "production/operation_log_writer.h"
+#include "shell/status_throttle.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+namespace zr::shell
+{
+
+StatusPanels CreateStatusPanels(QStatusBar& bar)
+{
+    StatusPanels panels;
+    bar.setObjectName(QStringLiteral("StatusBar1"));
+    bar.setSizeGripEnabled(false);
+    const int widths[] = {160, 420};
+    for (int i = 0; i < 2; ++i) {
+        QLabel* panel = panels.panel[i] = new QLabel(&bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // The exchange counter changes many times a second: a fixed size keeps a new text from
+        // laying out the bar and the window again, an own background from repainting theirs.
+        panel->setAutoFillBackground(true);
+        panel->setFixedSize(widths[i], panel->fontMetrics().height() + 2 * panel->frameWidth());
+        bar.addWidget(panel);
+    }
+    panels.logError = new QLabel(&bar);
+    panels.logError->setObjectName(QStringLiteral("StatusLogError"));
+    panels.logError->setStyleSheet(QStringLiteral("color: #c00000;"));
+    bar.addWidget(panels.logError, 1);
+    return panels;
+}
+
+void ShowLinkStatus(link::MeterLink& link, const StatusPanels& panels)
+{
+    auto* status = new StatusThrottle(2, &link);
+    QObject::connect(&link, &link::MeterLink::statusText, status, &StatusThrottle::setText);
+    QObject::connect(
+        status, &StatusThrottle::textShown, status,
+        [panels](int panel, const QString& text) { panels.panel[panel]->setText(text); });
+}
+
+void ShowOperationLogTrouble(production::OperationLogWriter& log, link::MeterLink& link,
+                             QLabel* logError)
+{
+    using production::OperationLogWriter;
+    QObject::connect(&log, &OperationLogWriter::written, logError, &QLabel::clear);
+    QObject::connect(&log, &OperationLogWriter::failed, logError,
+                     [&link, logError](const QString& text) {
+                         link.LogMessage(text);
+                         logError->setText(text);
+                     });
+}
+
+} // namespace zr::shell

@@ -1,0 +1,44 @@
+#pragma once
+// What a tab page receives when it joins the window: the line, the meter's snapshot and the
+// ways out of the page (message boxes, the operation log, the export and print hooks).
+
+#include "ui/message.h"
+#include "ui/output_hooks.h"
+
+#include <functional>
+
+namespace zr::link
+{
+class MeterLink;
+}
+
+namespace zr::meter
+{
+class DeviceState;
+}
+
+namespace zr::ui
+{
+
+// The caption of a refusal unless the page has its own.
+inline const QString kRefusalCaption = QStringLiteral("Ошибка");
+
+struct PageContext {
+    link::MeterLink* link = nullptr;
+    meter::DeviceState* device = nullptr;
+    // Every message box a page shows.
+    MessageHandler message = ShowMessage;
+    // The event of a write the meter acknowledged, for the operation log.
+    std::function<void(const QString& event)> logOperation = [](const QString&) {};
+    // The save and print dialogs and the desktop's "Open"; null: the pages' defaults.
+    OutputHooks* output = nullptr;
+
+    // A value the meter cannot take: a warning saying why, and nothing is queued.
+    void refuse(QWidget* page, const QString& reason,
+                const QString& caption = kRefusalCaption) const
+    {
+        message(page, {QMessageBox::Warning, caption, reason});
+    }
+};
+
+} // namespace zr::ui
