@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -215,6 +216,24 @@ private slots:
         QCOMPARE(readings.value("phases").toArray().size(), 6);
         QVERIFY(kIsoTime.match(readings.value("peaks").toObject().value("peakTime").toString())
                     .hasMatch());
+    }
+
+    // On a terminal stderr counts the records; elsewhere (every other test) it stays silent.
+    void progressOnTerminal()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+            QSKIP("script (util-linux) is not installed");
+        QProcess script;
+        script.start(QStringLiteral("script"),
+                     {"-qec",
+                      QStringLiteral("%1 --demo --pause 1 journal events --output /dev/null")
+                          .arg(QStringLiteral(ZR_CLI_TOOL)),
+                      "/dev/null"});
+        QVERIFY(script.waitForFinished(120000));
+        QCOMPARE(script.exitCode(), 0);
+        const QString terminal = QString::fromUtf8(script.readAllStandardOutput());
+        QVERIFY(terminal.contains(QStringLiteral("\rЗапись 812 из 1600")));
+        QVERIFY(terminal.contains(QStringLiteral("\rЗапись 1600 из 1600")));
     }
 
     void halfHoursOfADay()
