@@ -36,15 +36,18 @@ void Session::CatchInterrupt()
     std::signal(SIGINT, OnInterrupt);
 }
 
-Session::Session(const CliOptions& options, QObject* parent) : QObject(parent), options_(options)
+Session::Session(const CliOptions& options, link::Port* line, QObject* parent)
+    : QObject(parent), options_(options)
 {
-    if (options.demo) {
-        port_.reset(sim::CreateDemoPort());
-        portName_ = sim::kDemoPortName;
-    } else {
-        port_ = std::make_unique<platform::SerialPort>();
-        portName_ = platform::PortOpenName(options.port, platform::kWindowsPortRules);
+    portName_ = options.demo ? sim::kDemoPortName
+                             : platform::PortOpenName(options.port, platform::kWindowsPortRules);
+    if (!line) {
+        if (options.demo)
+            ownedPort_.reset(sim::CreateDemoPort());
+        else
+            ownedPort_ = std::make_unique<platform::SerialPort>();
     }
+    port_ = line ? line : ownedPort_.get();
     port_->setBaudRate(options.baud);
     link_ = new link::MeterLink(*port_, this);
     link_->setIdlePoll(false);

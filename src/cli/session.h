@@ -31,7 +31,9 @@ class Session : public QObject
 {
     Q_OBJECT
 public:
-    explicit Session(const CliOptions& options, QObject* parent = nullptr);
+    // `line`: a port to use in place of the one the options name (tests); not owned.
+    explicit Session(const CliOptions& options, link::Port* line = nullptr,
+                     QObject* parent = nullptr);
     ~Session() override;
 
     // Opens the line and waits for the link's session to begin; ExitPort with the reason.
@@ -53,7 +55,8 @@ private:
 
     CliOptions options_;
     QString portName_;
-    std::unique_ptr<link::Port> port_;
+    std::unique_ptr<link::Port> ownedPort_;
+    link::Port* port_ = nullptr;
     link::MeterLink* link_;
     meter::DeviceState device_;
     int answers_ = 0;

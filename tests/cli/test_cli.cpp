@@ -313,7 +313,7 @@ private slots:
         cli.start(QStringLiteral(ZR_CLI_TOOL),
                   {"--demo", "--pause", "5", "journal", "events", "--format", "json"});
         QVERIFY(cli.waitForStarted());
-        QTest::qWait(1500);
+        QTest::qWait(3000);
         QCOMPARE(cli.state(), QProcess::Running);
         ::kill(pid_t(cli.processId()), SIGINT);
         QVERIFY(cli.waitForFinished(10000));

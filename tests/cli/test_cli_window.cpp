@@ -1,21 +1,22 @@
 // zr347-cli's CSV against the window's export of the same meter: the readings and journal pages
-// read zr347-sim on the program's serial port and export through their buttons; the CLI reads
-// the same simulated meter.
+// read a simulated meter whose clock stands still and export through their buttons; then the
+// CLI's commands read the same meter on the same line.
 
-#include "cli_run.h"
+#include "cli/commands.h"
+#include "cli/session.h"
 #include "link/meter_link.h"
 #include "meter/device_state.h"
+#include "meter/encodings.h"
 #include "meter/ui/journal_page.h"
 #include "meter/ui/readings_page.h"
 #include "meter/ui/table_output.h"
-#include "platform/serial_port.h"
+#include "sim/demo.h"
 #include "suites.h"
 #include "support/child.h"
 #include "support/run_until.h"
 
 #include <QDateEdit>
 #include <QFile>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,41 +26,36 @@ namespace zr::cli::test
 {
 
 using zr::test::Child;
-using zr::test::RunCli;
-using zr::test::SimTool;
 
 class CliWindowTest : public QObject
 {
     Q_OBJECT
 
-    SimTool* sim_ = nullptr;
     QTemporaryDir dir_;
+    // 2026-12-05 14:10, standing still: both reads see the same energies.
+    sim::SimPort line_{sim::MakeDemoMeter(
+        *meter::EncodeMeterTimestamp(QDateTime(QDate(2026, 12, 5), QTime(14, 10), Qt::UTC)),
+        [] { return qint64(0); })};
 
-    // The window's export of `page` after `button` read it; the pages' link runs at `pause`.
+    // The window's export of `page` after `read` was clicked; the batch has ended when no
+    // request of its function `code` is left in the queue.
     QByteArray WindowCsv(QWidget& page, const char* read, link::FunctionCode code,
-                         const char* exportButton,
-                         const std::function<void(meter::Page&)>& before = {})
+                         const char* exportButton)
     {
-        platform::SerialPort port;
-        link::MeterLink link(port);
+        link::MeterLink link(line_);
         link.setSendPause(5);
         meter::DeviceState device;
         device.attach(link);
-        auto& asPage = dynamic_cast<meter::Page&>(page);
-        asPage.attach(link, device);
-        if (before)
-            before(asPage);
-        if (!link.ActionConnectExecute(sim_->path))
+        dynamic_cast<meter::Page&>(page).attach(link, device);
+        if (!link.ActionConnectExecute(sim::kDemoPortName))
             return {};
-        // The factory number field the titles use holds the meter's number, as after a connect.
+        // The titles' number field holds the meter's number, as after a connect.
         zr::test::RunUntil([&] { return device.factoryNumber() != 0; }, 10000);
         const QString path = dir_.filePath(QStringLiteral("%1.csv").arg(exportButton));
         meter::Output().chooseExportPath = [path](QWidget*) { return path; };
         meter::Output().openFile = [](const QString&) {};
         meter::Output().numberField = [&device] { return int(device.factoryNumber()); };
         Child<QPushButton>(&page, read)->click();
-        // The batch has ended when no request of its function is left in the queue (the head
-        // stays there until its answer has been decoded).
         zr::test::RunUntil(
             [&] {
                 const QList<QByteArray> queue = link.queue();
@@ -68,32 +64,32 @@ class CliWindowTest : public QObject
             },
             120000);
         Child<QPushButton>(&page, exportButton)->click();
-        link.ActionDisconnectExecute(sim_->path);
+        link.ActionDisconnectExecute(sim::kDemoPortName);
         meter::Output().numberField = [] { return 0; };
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The CLI's command on the same line, in CSV.
     QByteArray CliCsv(const QStringList& command)
     {
-        const zr::test::CliRun run =
-            RunCli(sim_->port() + QStringList{"--pause", "5", "--format", "csv"} + command);
-        return run.exitCode == 0 ? run.out : QByteArray();
+        const ParsedCommandLine parsed =
+            ParseCommandLine(QStringList{"--demo", "--pause", "5", "--format", "csv"} + command);
+        if (!parsed.error.isEmpty())
+            return {};
+        Session session(parsed.options, &line_);
+        if (!session.open().ok())
+            return {};
+        const CommandResult result = RunCommand(session, parsed.options);
+        return result.outcome.ok() ? result.output : QByteArray();
     }
 
 private slots:
-    void initTestCase()
-    {
-        sim_ = new SimTool({"--number", "123456"});
-        QVERIFY(!sim_->path.isEmpty());
-    }
-    void cleanupTestCase() { delete sim_; }
-
     void readings()
     {
         meter::ReadingsPage page;
         const QByteArray window = WindowCsv(page, "BtnReadCounter", link::ReadPeaks, "BtnExport");
-        QVERIFY(window.contains("123456"));
+        QVERIFY(window.contains("347015"));
         QCOMPARE(CliCsv({"readings"}), window);
     }
 
@@ -102,7 +98,7 @@ private slots:
         meter::JournalPage page;
         const QByteArray window =
             WindowCsv(page, "BtnReadJournalYear", link::ReadYearJournal, "BtnExportJournalYear");
-        QVERIFY(window.contains("123456"));
+        QVERIFY(window.contains("347015"));
         QCOMPARE(CliCsv({"journal", "year"}), window);
     }
 
@@ -118,11 +114,9 @@ private slots:
     void halfHours()
     {
         meter::JournalPage page;
-        const QByteArray window = WindowCsv(
-            page, "BtnReadHalf", link::ReadHalfHours, "BtnExportHalf", [](meter::Page& p) {
-                Child<QDateEdit>(&dynamic_cast<QWidget&>(p), "DTPHalf")
-                    ->setDate(QDate(2026, 12, 1));
-            });
+        Child<QDateEdit>(&page, "DTPHalf")->setDate(QDate(2026, 12, 1));
+        const QByteArray window =
+            WindowCsv(page, "BtnReadHalf", link::ReadHalfHours, "BtnExportHalf");
         QVERIFY(window.count("\r\n") > 48);
         QCOMPARE(CliCsv({"journal", "half-hours", "--date", "01.12.2026"}), window);
     }
