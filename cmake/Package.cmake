@@ -78,8 +78,9 @@ a serial line: identity and state, settings, the yearly tariff schedule,
 readings, journals and the half-hour profile with export and printing,
 power-line modem parameters and a byte-exact traffic log. On a production line
 it records every programmed meter in an SQL database through the ODBC data
-source Electrometer. Includes zr347-sim, a simulated meter on a pseudo-terminal
-or a serial port, and a Russian user guide.")
+source Electrometer. Includes zr347-cli, which reads, programs and sweeps meters
+from scripts, zr347-sim, a simulated meter on a pseudo-terminal or a serial
+port, and a Russian user guide.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY zr347)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -71,6 +71,16 @@ void MeterLink::setTimeout(int msec)
     timerOut_->setInterval(msec);
 }
 
+void MeterLink::setSendPause(int msec)
+{
+    timer1_->setInterval(msec);
+}
+
+int MeterLink::sendPause() const
+{
+    return timer1_->interval();
+}
+
 bool MeterLink::RegisterDecoder(FunctionCode code, Decoder decoder)
 {
     const bool added = decoders_.emplace(code, std::move(decoder)).second;
@@ -177,6 +187,8 @@ void MeterLink::CommandsChange()
     if (!connected_)
         return;
     emit meterControlsEnabled(true);
+    if (!idlePoll_)
+        return;
     const QByteArray request = IdleRequest(idleStep_, Tariff());
     idleStep_ = (idleStep_ + 1) % kIdleSteps;
     EnqueueIdle(request);
@@ -361,8 +373,10 @@ void MeterLink::TimerStartTimer()
     emit trafficCleared();
     idleStep_ = 0;
     CancelQueue();
+    emit sessionStarted();
     // The session opens with the version read; the cycle then starts over at its first step.
-    EnqueueIdle(IdleRequest(0, Tariff()));
+    if (idlePoll_)
+        EnqueueIdle(IdleRequest(0, Tariff()));
 }
 
 bool MeterLink::ActionDisconnectExecute(const QString& portText)

@@ -41,7 +41,13 @@ public:
     // --- Inputs from the window ---
     void setAddress(int address); // SpinAddr, 0-255
     int address() const { return address_; }
-    void setTimeout(int msec);                        // SpinTimer
+    void setTimeout(int msec); // SpinTimer
+    // The pause before each request goes on the line: Timer1's period (50 ms by default).
+    void setSendPause(int msec);
+    int sendPause() const;
+    // Whether the idle poll cycle runs while no batch is queued (the window's default). Off, the
+    // link sends only what batches ask for: a script's run between commands.
+    void setIdlePoll(bool on) { idlePoll_ = on; }
     void setTrafficLog(bool on) { trafficLog_ = on; } // CheckBox_Terminal
     void setMasterMode(bool on) { masterMode_ = on; }
     // After the sixth time-out in a row the address goes back to 0 (the production line, where a
@@ -110,6 +116,9 @@ signals:
     void failureMessage(const QString& caption, const QString& text);
     // The search stepped the address, or the sixth time-out reset it (setAddressResetOnSilence).
     void addressChanged(int address);
+    // The session has begun after a connect: batches queued from here on are sent (those queued
+    // before are cancelled when it begins).
+    void sessionStarted();
     // Each tick of the send timer: the window moves the grid selections out of sight.
     void sendTick();
 
@@ -161,6 +170,7 @@ private:
     bool trafficLog_ = false;
     bool masterMode_ = false;
     bool addressResetOnSilence_ = false;
+    bool idlePoll_ = true;
     QString accessPassword_;
     QString newPassword_;
     const MeterValues* values_ = nullptr;

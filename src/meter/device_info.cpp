@@ -127,7 +127,8 @@ DdmStatusInfo DecodeDdmStatus(const QByteArray& frame, const QLocale& locale)
             phase.code = status & 3;
             static const char* const kTexts[] = {"в норме", "ДДМ > ББ", "ДДМ < ББ", ""};
             phase.status = QString::fromUtf8(kTexts[phase.code]);
-            phase.lastSession = FormatDateTime(DecodeMeterTimestamp(session), locale);
+            phase.lastSessionTime = DecodeMeterTimestamp(session);
+            phase.lastSession = FormatDateTime(phase.lastSessionTime, locale);
         }
     });
 }

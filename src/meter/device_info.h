@@ -87,6 +87,7 @@ struct DdmPhaseStatus {
     uint8_t code = 0;    // 0..3, or kDdmNoSession
     QString status;      // GridDdm row "Статус"
     QString lastSession; // GridDdm row "Последний сеанс": date and time, or empty
+    QDateTime lastSessionTime;
 };
 struct DdmStatusInfo : DecodeResult {
     std::array<DdmPhaseStatus, 3> phases; // A, B, C

@@ -258,6 +258,30 @@ private slots:
         QVERIFY(!r.timer("Timer1")->isActive());
     }
 
+    // Without the idle poll the link sends only what batches ask for, paced by the send pause;
+    // the session's start is announced, and a batch queued after it is sent.
+    void withoutIdlePoll()
+    {
+        Rig r;
+        r.link.setIdlePoll(false);
+        r.link.setSendPause(7);
+        QCOMPARE(r.timer("Timer1")->interval(), 7);
+        QCOMPARE(r.link.sendPause(), 7);
+        int started = 0;
+        QObject::connect(&r.link, &MeterLink::sessionStarted, [&] { ++started; });
+        r.start();
+        QCOMPARE(started, 1);
+        QVERIFY(r.link.queue().isEmpty());
+        QVERIFY(!r.timer("Timer1")->isActive());
+        r.link.Enqueue(r.batch("read", {Hex("0102")}));
+        QVERIFY(r.timer("Timer1")->isActive());
+        QCOMPARE(r.exchange(), Hex("010281E1"));
+        QCOMPARE(r.events, QStringList({"read 1/1", "read drained"}));
+        // Drained: nothing else is queued and the send timer rests.
+        QVERIFY(r.link.queue().isEmpty());
+        QVERIFY(!r.timer("Timer1")->isActive());
+    }
+
     void workedExchange()
     {
         Rig r;

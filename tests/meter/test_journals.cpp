@@ -1,5 +1,6 @@
 #include "meter/event_journal.h"
 #include "meter/half_hours.h"
+#include "meter/tables.h"
 #include "meter/year_journal.h"
 
 #include "link/frame.h"
@@ -153,6 +154,41 @@ private slots:
         QCOMPARE(m.cells[11], QStringLiteral("8,500"));
         QCOMPARE(m.cells[12], QStringLiteral("1д.01:01:01"));
         QVERIFY(!DecodeYearJournalMonth(ResponseWithLength(18, 47, Hex("0B 08 00"))).ok());
+    }
+
+    // The tables the pages and zr347-cli share: a month without record keeps its name and empty
+    // cells, a month the journal cannot hold changes no row, records stay in number order
+    // (equal numbers in arrival order) and empty ones are left out.
+    void sharedTables()
+    {
+        const uint32_t t = stamp(at(2008, 12, 24, 19, 5, 7));
+        YearJournalTable year;
+        year.add(DecodeYearJournalMonth(monthRecord(11, 0x08, t, 5000, 60), kRussian));
+        year.add(DecodeYearJournalMonth(Response(18, Hex("04")), kRussian));
+        year.add(DecodeYearJournalMonth(monthRecord(12, 0x08, t, 1, 1), kRussian));
+        const zr::report::ReportTable y = year.table(YearJournalTitle(120000));
+        QCOMPARE(y.title, QStringLiteral("Счетчик № 120000, Годовой журнал"));
+        QCOMPARE(y.captions.size(), 13);
+        QCOMPARE(y.rows.size(), 12);
+        QCOMPARE(y.rows[11][0], QStringLiteral("08 дек."));
+        QCOMPARE(y.rows[11][1], QStringLiteral("5000"));
+        QCOMPARE(y.rows[4], QStringList({"май"}) + QStringList(12, QString()));
+        QCOMPARE(y.rows[0][0], QStringLiteral("янв."));
+        QCOMPARE(year.months().size(), 1);
+
+        EventJournalTable events;
+        for (const auto& [index, number] : {std::pair{0, 5}, {1, 3}, {3, 5}, {4, 4}})
+            events.add(DecodeEventRecord(eventFrame(index, number, t, 1, index, 0, 60), kRussian));
+        events.add(DecodeEventRecord(Response(19, Hex("02 00")), kRussian));
+        const zr::report::ReportTable e = events.table(EventJournalTitle(0));
+        QCOMPARE(e.title, QStringLiteral("Журнал потребления"));
+        QStringList order;
+        for (const QStringList& row : e.rows)
+            order << row[0] + "/" + row[EventColumnReading];
+        QCOMPARE(order, QStringList({"3/1,000", "4/4,000", "5/0,000", "5/3,000"}));
+        QCOMPARE(HalfHourTitle(7, "01.12.2026"),
+                 QStringLiteral("Счетчик № 7, Получасовки 01.12.2026\r\n"));
+        QCOMPARE(ReadingsTitle(0), QString());
     }
 
     void eventRecord_data()

@@ -37,7 +37,7 @@ field Recommends | grep -q "libqt6sql6-odbc" || fail "Recommends lacks libqt6sql
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 share="$root/usr/share"
-for file in usr/bin/zr347 usr/bin/zr347-sim \
+for file in usr/bin/zr347 usr/bin/zr347-sim usr/bin/zr347-cli \
   usr/share/applications/com.quenvoll.zr347.desktop \
   usr/share/metainfo/com.quenvoll.zr347.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/com.quenvoll.zr347.svg \
@@ -62,6 +62,9 @@ program="$root/usr/bin/zr347"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help | grep -q -- "--demo" ||
   fail "--help"
 "$root/usr/bin/zr347-sim" --help | grep -q -- "--pty" || fail "zr347-sim --help"
+# The command-line program reads the demo meter from the package alone.
+(cd "$scratch" && "$root/usr/bin/zr347-cli" --demo info --format json) | grep -q '"factoryNumber": 347015' ||
+  fail "zr347-cli --demo info"
 
 # The unpacked program on a display of its own, in a working folder without a help file.
 mkdir -p "$scratch/bin" "$scratch/work" "$scratch/home"

@@ -3,6 +3,7 @@
 #include "link/meter_link.h"
 #include "meter/event_journal.h"
 #include "meter/half_hours.h"
+#include "meter/tables.h"
 #include "meter/ui/bar_chart.h"
 #include "meter/ui/table_output.h"
 #include "meter/year_journal.h"
@@ -105,13 +106,7 @@ JournalPage::JournalPage(QWidget* parent) : QWidget(parent)
     GridJournal = new QTableWidget(TabYear);
     GridJournal->setObjectName(QStringLiteral("GridJournal"));
     SetupGrid(GridJournal, 13, 13);
-    SetColumnCaptions(
-        GridJournal, 0, 0,
-        {QStringLiteral("месяц"), QStringLiteral("пик.мощн."), QStringLiteral("дата пик."),
-         QStringLiteral("время пик."), QStringLiteral("1 тариф"), QStringLiteral("2 тариф"),
-         QStringLiteral("3 тариф"), QStringLiteral("4 тариф"), QStringLiteral("5 тариф"),
-         QStringLiteral("6 тариф"), QStringLiteral("7 тариф"), QStringLiteral("8 тариф"),
-         QStringLiteral("наработка")});
+    SetColumnCaptions(GridJournal, 0, 0, YearJournalCaptions());
     SetRowCaptions(GridJournal, 0, 1, JournalMonthNames());
     FitJournalColumns();
     GridJournal->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -123,11 +118,7 @@ JournalPage::JournalPage(QWidget* parent) : QWidget(parent)
         ->addStretch();
     ListDiary = new QTreeWidget(TabDiary);
     ListDiary->setObjectName(QStringLiteral("ListDiary"));
-    SetupReportList(ListDiary,
-                    {QStringLiteral("Запись №"), QStringLiteral("Время"), QStringLiteral("Статус"),
-                     QStringLiteral("Тариф"), QStringLiteral("Показания"),
-                     QStringLiteral("Наработка")},
-                    true);
+    SetupReportList(ListDiary, EventJournalCaptions(), true);
     // Room for a full time stamp; measuring 1600 items as they arrive would cost more than
     // the list itself.
     ListDiary->setColumnWidth(
@@ -151,7 +142,7 @@ JournalPage::JournalPage(QWidget* parent) : QWidget(parent)
     SplitterHalf->setObjectName(QStringLiteral("SplitterHalf"));
     ListHalf = new QTreeWidget(SplitterHalf);
     ListHalf->setObjectName(QStringLiteral("ListHalf"));
-    SetupReportList(ListHalf, {QStringLiteral("Время"), QStringLiteral("Мощность, кВт")}, false);
+    SetupReportList(ListHalf, HalfHourCaptions(), false);
     ListHalf->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     ChartHalf = new BarChart(SplitterHalf);
     ChartHalf->setObjectName(QStringLiteral("ChartHalf"));
@@ -168,22 +159,20 @@ JournalPage::JournalPage(QWidget* parent) : QWidget(parent)
     connect(BtnReadDiary, &QPushButton::clicked, this, &JournalPage::BtnReadDiaryClick);
     connect(BtnReadHalf, &QPushButton::clicked, this, &JournalPage::BtnReadHalfClick);
     connect(BtnExportJournalYear, &QPushButton::clicked, this, [this] {
-        ExportWithDialog(this, TableOfGrid(*GridJournal, Title(QStringLiteral("Годовой журнал"))));
+        ExportWithDialog(this, TableOfGrid(*GridJournal, YearJournalTitle(Output().numberField())));
     });
     connect(BtnPrintJournalYear, &QPushButton::clicked, this, [this] {
-        PrintWithDialog(this, TableOfGrid(*GridJournal, Title(QStringLiteral("Годовой журнал"))));
+        PrintWithDialog(this, TableOfGrid(*GridJournal, YearJournalTitle(Output().numberField())));
     });
     connect(BtnExportDiary, &QPushButton::clicked, this, [this] {
-        ExportWithDialog(this,
-                         TableOfList(*ListDiary, Title(QStringLiteral("Журнал потребления"))));
+        ExportWithDialog(this, TableOfList(*ListDiary, EventJournalTitle(Output().numberField())));
     });
     connect(BtnPrintDiary, &QPushButton::clicked, this, [this] {
-        PrintWithDialog(this, TableOfList(*ListDiary, Title(QStringLiteral("Журнал потребления"))));
+        PrintWithDialog(this, TableOfList(*ListDiary, EventJournalTitle(Output().numberField())));
     });
     connect(BtnExportHalf, &QPushButton::clicked, this, [this] {
-        ExportWithDialog(this,
-                         TableOfList(*ListHalf, Title(QStringLiteral("Получасовки ")) +
-                                                    ChartHalf->Title() + QStringLiteral("\r\n")));
+        ExportWithDialog(this, TableOfList(*ListHalf, HalfHourTitle(Output().numberField(),
+                                                                    ChartHalf->Title())));
     });
     connect(BtnPrintHalf, &QPushButton::clicked, this, [this] {
         PrintPictureWithDialog(
@@ -203,11 +192,6 @@ void JournalPage::Read(link::Batch batch)
     batch.failed = [this](const QString&) { GaugeJournal->setVisible(false); };
     batch.cancelled = batch.drained;
     link_->Enqueue(std::move(batch));
-}
-
-QString JournalPage::Title(const QString& name) const
-{
-    return NumberTitle(QStringLiteral(", ")) + name;
 }
 
 void JournalPage::BtnReadJournalYearClick()

@@ -73,8 +73,6 @@ private:
     void ShowHalfHour(const HalfHourItem& half);
     // Queues a journal read; GaugeJournal shows while its answers arrive.
     void Read(link::Batch batch);
-    // The yearly and event journals' titles: the factory number prefix, then the journal's name.
-    QString Title(const QString& name) const;
 
     link::MeterLink* link_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "meter/ui/readings_page.h"
 
 #include "link/meter_link.h"
+#include "meter/tables.h"
 #include "meter/ui/table_output.h"
 #include "ui/widgets.h"
 
@@ -19,19 +20,12 @@ ReadingsPage::ReadingsPage(QWidget* parent) : QWidget(parent)
 {
     ui.setupUi(this);
     SetupGrid(ui.GridValueTarif, 3, 9);
-    QStringList tariffs;
-    for (int tariff = 1; tariff <= 8; ++tariff)
-        tariffs << QStringLiteral("%1 тариф").arg(tariff);
-    SetRowCaptions(ui.GridValueTarif, 0, 1, tariffs);
-    SetColumnCaptions(ui.GridValueTarif, 0, 1,
-                      {QStringLiteral("текущие"), QStringLiteral("на РЧД")});
+    SetRowCaptions(ui.GridValueTarif, 0, 1, TariffRowCaptions());
+    SetColumnCaptions(ui.GridValueTarif, 0, 1, TariffReadingCaptions());
     FitGridToContents(ui.GridValueTarif, 120);
 
     SetupGrid(ui.GridActive, 7, 2);
-    SetColumnCaptions(ui.GridActive, 0, 1,
-                      {QStringLiteral("Фаза А"), QStringLiteral("Фаза В"), QStringLiteral("Фаза С"),
-                       QStringLiteral("Фаза А РДЧ"), QStringLiteral("Фаза В РДЧ"),
-                       QStringLiteral("Фаза С РДЧ")});
+    SetColumnCaptions(ui.GridActive, 0, 1, PhaseCaptions());
     FitGridToContents(ui.GridActive, 80);
 
     for (QLineEdit* field : {ui.EditPeak, ui.EditTimePeak, ui.EditPeak_1, ui.EditTimePeak_1})
@@ -81,7 +75,7 @@ void ReadingsPage::BtnResetDayHourClick()
 
 void ReadingsPage::BtnExportClick()
 {
-    ExportWithDialog(this, TableOfGrid(*ui.GridValueTarif, NumberTitle(QString())));
+    ExportWithDialog(this, TableOfGrid(*ui.GridValueTarif, ReadingsTitle(Output().numberField())));
 }
 
 void ReadingsPage::clearData()

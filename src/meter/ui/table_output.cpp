@@ -56,12 +56,6 @@ OutputHooks& Output()
     return hooks;
 }
 
-QString NumberTitle(const QString& separator)
-{
-    const int number = Output().numberField();
-    return number >= 1 ? QStringLiteral("Счетчик № %1").arg(number) + separator : QString();
-}
-
 report::ReportTable TableOfGrid(const QTableWidget& grid, const QString& title)
 {
     report::ReportTable table;

@@ -24,9 +24,6 @@ using ui::OutputHooks;
 // The hooks in use (the page context carries them); the window and tests replace members.
 OutputHooks& Output();
 
-// The titles' prefix: "Счетчик № " + number + separator when the number is at least 1.
-QString NumberTitle(const QString& separator);
-
 // A grid as it is shown, row 0 as the captions; a list with its column captions and one row per
 // item (caption first).
 report::ReportTable TableOfGrid(const QTableWidget& grid, const QString& title);
