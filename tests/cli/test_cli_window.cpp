@@ -14,6 +14,8 @@
 #include "suites.h"
 #include "support/child.h"
 #include "support/run_until.h"
+#include "ui/page.h"
+#include "ui/page_context.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -46,7 +48,7 @@ class CliWindowTest : public QObject
         link.setSendPause(5);
         meter::DeviceState device;
         device.attach(link);
-        dynamic_cast<meter::Page&>(page).attach(link, device);
+        dynamic_cast<ui::Page&>(page).attach(ui::PageContext{&link, &device});
         if (!link.ActionConnectExecute(sim::kDemoPortName))
             return {};
         // The titles' number field holds the meter's number, as after a connect.
