@@ -61,10 +61,9 @@ struct InfoRead {
 
 InfoRead ReadInfo(Session& session)
 {
-    MeterInfo info(session.device());
     InfoRead read;
     read.outcome = session.run(meter::SnapshotReadBatch(session.device()), kReadLabel);
-    read.fields = info.fields();
+    read.fields = InfoFields(session.device().values());
     return read;
 }
 

@@ -233,6 +233,31 @@ void MeterState::apply(const DdmStatusInfo& info)
         return;
     for (size_t i = 0; i < ddmStatus.size(); ++i)
         ddmStatus[i] = info.phases[i].code;
+    ddm = info;
+}
+
+void MeterState::apply(const PowerInfo& info)
+{
+    if (info.ok())
+        power = info;
+}
+
+void MeterState::apply(const IntegrationInfo& info)
+{
+    if (info.ok())
+        integration = info;
+}
+
+void MeterState::apply(const BillingInfo& info)
+{
+    if (info.ok())
+        billing = info;
+}
+
+void MeterState::apply(const DdmNumbersInfo& info)
+{
+    if (info.ok())
+        ddmNumbers = info;
 }
 
 void MeterState::apply(const RunningTimeInfo& info)

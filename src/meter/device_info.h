@@ -158,6 +158,11 @@ struct MeterState {
     std::optional<ScheduleChecksumInfo> checksum; // the checksum form only
     std::optional<TariffReadingInfo> reading;     // the idle cycle's current-tariff reading
     std::optional<IndicationInfo> indication;
+    std::optional<PowerInfo> power;
+    std::optional<DdmStatusInfo> ddm;
+    std::optional<IntegrationInfo> integration;
+    std::optional<BillingInfo> billing;
+    std::optional<DdmNumbersInfo> ddmNumbers;
     // The clock's drift in seconds per day, averaged over this meter's measurements (production
     // line only); emptied by each clock answer until the next measurement.
     std::optional<double> drift;
@@ -170,6 +175,10 @@ struct MeterState {
     void apply(const ScheduleChecksumInfo& info);
     void apply(const TariffReadingInfo& info);
     void apply(const IndicationInfo& info);
+    void apply(const PowerInfo& info);
+    void apply(const IntegrationInfo& info);
+    void apply(const BillingInfo& info);
+    void apply(const DdmNumbersInfo& info);
     // Display reset: forgets everything but the running-time counter.
     void reset();
     // "0" or six digits once the number has been read, empty before (EditNumber).

@@ -3,27 +3,12 @@
 #include "link/function_code.h"
 #include "link/meter_link.h"
 
-#include <type_traits>
 #include <utility>
 
 namespace zr::meter
 {
 
 using namespace zr::link;
-
-namespace
-{
-
-// Whether the snapshot keeps a result of this kind (the others are only shown).
-template <typename Result, typename = void> struct Kept : std::false_type {
-};
-template <typename Result>
-struct Kept<Result,
-            std::void_t<decltype(std::declval<MeterState&>().apply(std::declval<const Result&>()))>>
-    : std::true_type {
-};
-
-} // namespace
 
 DeviceState::DeviceState(QObject* parent) : QObject(parent) {}
 
@@ -75,8 +60,7 @@ QString DeviceState::Take(const Result& result, void (DeviceState::*report)(cons
 {
     if (!result.ok())
         return result.error;
-    if constexpr (Kept<Result>::value)
-        values_.apply(result);
+    values_.apply(result);
     emit(this->*report)(result);
     return QString();
 }
