@@ -86,6 +86,8 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     const StatusPanels panels = CreateStatusPanels(*statusBar());
     StatusPanel[0] = panels.panel[0];
     StatusPanel[1] = panels.panel[1];
+    StatusPanelNotice = panels.notice;
+    StatusPanelRecords = panels.records;
     StatusLogError = panels.logError;
 
     Timer3 = new QTimer(this);

@@ -127,6 +127,8 @@ public:
 
     QTabWidget* PageControl1;
     QLabel* StatusPanel[2];
+    QLabel* StatusPanelNotice;  // a lasting notice, hidden while empty
+    QLabel* StatusPanelRecords; // production records waiting for the database
     // Stays up while the operation log cannot be written.
     QLabel* StatusLogError;
 

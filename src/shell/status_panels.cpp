@@ -26,11 +26,26 @@ StatusPanels CreateStatusPanels(QStatusBar& bar)
         panel->setFixedSize(widths[i], panel->fontMetrics().height() + 2 * panel->frameWidth());
         bar.addWidget(panel);
     }
+    const char* const notices[] = {"StatusPanelNotice", "StatusPanelRecords"};
+    QLabel** noticePanels[] = {&panels.notice, &panels.records};
+    for (int i = 0; i < 2; ++i) {
+        QLabel* panel = *noticePanels[i] = new QLabel(&bar);
+        panel->setObjectName(QLatin1String(notices[i]));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->hide();
+        bar.addWidget(panel);
+    }
     panels.logError = new QLabel(&bar);
     panels.logError->setObjectName(QStringLiteral("StatusLogError"));
     panels.logError->setStyleSheet(QStringLiteral("color: #c00000;"));
     bar.addWidget(panels.logError, 1);
     return panels;
+}
+
+void ShowNotice(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
 }
 
 void ShowLinkStatus(link::MeterLink& link, const StatusPanels& panels)

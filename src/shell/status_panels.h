@@ -1,7 +1,10 @@
 #pragma once
-// The status bar: two panels for the link's state, then the operation log's trouble.
+// The status bar: two panels for the link's state (rewritten by every exchange), a panel for
+// notices that must stay readable while they matter, the production records waiting for the
+// database, then the operation log's trouble.
 
 class QLabel;
+class QString;
 class QStatusBar;
 
 namespace zr::link
@@ -19,10 +22,15 @@ namespace zr::shell
 
 struct StatusPanels {
     QLabel* panel[2] = {};      // StatusPanel0, StatusPanel1
+    QLabel* notice = nullptr;   // StatusPanelNotice: a lasting notice; hidden while empty
+    QLabel* records = nullptr;  // StatusPanelRecords: records waiting; hidden while none wait
     QLabel* logError = nullptr; // StatusLogError: stays up while the log cannot be written
 };
 
 StatusPanels CreateStatusPanels(QStatusBar& bar);
+
+// Shows `text` in `label`, hiding the label while the text is empty.
+void ShowNotice(QLabel* label, const QString& text);
 
 // The link's status texts reach the panels at most ten times a second, the newest one always.
 void ShowLinkStatus(link::MeterLink& link, const StatusPanels& panels);
