@@ -8,6 +8,19 @@ option(ZR_SHARED_LIBS "Build the project's libraries as shared objects" ${UNIX})
 set(BUILD_SHARED_LIBS ${ZR_SHARED_LIBS})
 set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  # Line tables and function names are what a backtrace needs; full debug information costs a
+  # quarter of every optimised compile.
+  string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_RELWITHDEBINFO
+                       "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+  # lld links the sixty programs and libraries several times faster than the default linker.
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld ZR_HAVE_LLD)
+  if(ZR_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # Qt's headers dominate every compile. Two precompiled headers serve all targets: one of Qt Core
 # for the core (which must not see the widgets) and one with Qt Widgets for the pages, the window
 # and their tests.
