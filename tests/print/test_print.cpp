@@ -1,5 +1,6 @@
 #include "print/landscape_print.h"
 #include "print/listing_printer.h"
+#include "print/printers.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -66,6 +67,58 @@ class TestPrint : public QObject
 {
     Q_OBJECT
 private slots:
+    // The print dialog offers every printer, the default one first, and always the PDF file; it
+    // preselects the run's last choice while that is still offered.
+    void targets_data()
+    {
+        QTest::addColumn<QStringList>("printers");
+        QTest::addColumn<QString>("defaultPrinter");
+        QTest::addColumn<QString>("lastChoice");
+        QTest::addColumn<QStringList>("targets");
+        QTest::addColumn<int>("preselected");
+        const QString pdf = kPrintToPdf;
+        QTest::newRow("no printer")
+            << QStringList() << QString() << QString() << QStringList{pdf} << 0;
+        QTest::newRow("no printer, PDF chosen before")
+            << QStringList() << QString() << pdf << QStringList{pdf} << 0;
+        QTest::newRow("default first") << QStringList{"Лазерный", "Цех"} << "Цех" << QString()
+                                       << QStringList{"Цех", "Лазерный", pdf} << 0;
+        QTest::newRow("PDF chosen before") << QStringList{"Лазерный", "Цех"} << "Цех" << pdf
+                                           << QStringList{"Цех", "Лазерный", pdf} << 2;
+        QTest::newRow("printer chosen before")
+            << QStringList{"Лазерный", "Цех"} << "Цех"
+            << "Лазерный" << QStringList{"Цех", "Лазерный", pdf} << 1;
+        QTest::newRow("chosen printer gone") << QStringList{"Цех"} << "Цех"
+                                             << "Лазерный" << QStringList{"Цех", pdf} << 0;
+    }
+    void targets()
+    {
+        QFETCH(QStringList, printers);
+        QFETCH(QString, defaultPrinter);
+        QFETCH(QString, lastChoice);
+        QFETCH(QStringList, targets);
+        QFETCH(int, preselected);
+        QCOMPARE(PrintTargets(printers, defaultPrinter), targets);
+        QCOMPARE(PreselectedTarget(targets, lastChoice), preselected);
+    }
+
+    // The PDF target needs no printer: the listing lands in the file.
+    void pdfTarget()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Журнал.pdf");
+        QPrinter printer;
+        DirectPrinter(printer, kPrintToPdf, path);
+        QVERIFY(PrintListing(printer, Journal(3), kPrintedAt));
+        const Pdf pdf = ReadPdf(path);
+        QCOMPARE(pdf.pages, 1);
+        QVERIFY(pdf.pageTexts[0].contains("Счетчик № 123, Журнал потребления"));
+        QVERIFY(pdf.pageTexts[0].contains("N3"));
+        // Back to a printer: the file is no longer the output.
+        DirectPrinter(printer, "Цех", QString());
+        QVERIFY(printer.outputFileName().isEmpty());
+    }
+
     void longListingIsOneJobWithHeadOnEveryPage()
     {
         QTemporaryDir dir;
