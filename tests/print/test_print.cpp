@@ -1,11 +1,16 @@
 #include "print/landscape_print.h"
 #include "print/listing_printer.h"
+#include "print/print_dialog.h"
 #include "print/printers.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace zr::print;
@@ -100,6 +105,41 @@ private slots:
         QFETCH(int, preselected);
         QCOMPARE(PrintTargets(printers, defaultPrinter), targets);
         QCOMPARE(PreselectedTarget(targets, lastChoice), preselected);
+    }
+
+    // The dialog itself: every target listed, the preselected one shown, the one chosen returned.
+    void dialog_data()
+    {
+        QTest::addColumn<int>("choose"); // -1: cancel
+        QTest::newRow("printer") << 0;
+        QTest::newRow("PDF") << 1;
+        QTest::newRow("cancelled") << -1;
+    }
+    void dialog()
+    {
+        QFETCH(int, choose);
+        const QStringList targets{"Цех", kPrintToPdf};
+        QStringList shown;
+        int preselected = -1;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->objectName(), QStringLiteral("PrintDialog1"));
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Печать"));
+            auto* printers = dialog->findChild<QComboBox*>("ComboPrinter");
+            for (int i = 0; i < printers->count(); ++i)
+                shown << printers->itemText(i);
+            preselected = printers->currentIndex();
+            if (choose < 0) {
+                dialog->reject();
+                return;
+            }
+            printers->setCurrentIndex(choose);
+            dialog->accept();
+        });
+        QCOMPARE(AskPrintTarget(nullptr, targets, 1), choose);
+        QCOMPARE(shown, targets);
+        QCOMPARE(preselected, 1);
     }
 
     // The PDF target needs no printer: the listing lands in the file.

@@ -3,7 +3,9 @@
 #include "ui/file_dialog.h"
 #include "ui/message.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -90,6 +92,33 @@ private slots:
         QCOMPARE(zr::ui::RememberedFolders().value(zr::ui::kScheduleFiles), folder);
         QCOMPARE(zr::ui::RememberedFolders().value(zr::ui::kExportFiles), dir.path());
         QCOMPARE(QDir::currentPath(), workingDirectory);
+    }
+
+    // The real dialog: its name, filter and starting folder, and the file it returns.
+    void realDialog()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("зима.tsc"));
+        Schedule saved = Filled();
+        QVERIFY(SaveTariffFile(nullptr, saved, path));
+        zr::ui::SetRememberedFolders({{zr::ui::kScheduleFiles, dir.path()}});
+        QString name, folder;
+        QStringList filters;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            name = dialog->objectName();
+            folder = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        Schedule loaded;
+        QVERIFY(LoadTariffAction(nullptr, loaded));
+        QCOMPARE(name, QStringLiteral("OpenDialog1"));
+        QCOMPARE(folder, dir.path());
+        QCOMPARE(filters, QStringList{"Файлы тарифного расписания (*.tsc)"});
+        QCOMPARE(loaded.coefficient(), 9);
     }
 
     // A refused file says why and leaves the schedule as it was.
