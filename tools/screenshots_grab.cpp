@@ -2,8 +2,10 @@
 // "demo", connects to the demonstration meter, saves the "О счетчике" tab once the idle poll
 // cycle has gone round, writes settings and power-line parameters and saves the tabs that show
 // them and the operation log, then reads "Показания" and the three journal pages, exports the
-// yearly journal as demo_year.xls and prints the event journal (demo_print.pdf) and the chart
-// (demo_chart.pdf); with "schedule", fills the schedule pages with a year of several profiles.
+// yearly journal as demo_year.xls, shows the print dialog (print_dialog.png) and prints the event
+// journal (demo_print.pdf) and the chart (demo_chart.pdf) into PDF files; with "schedule", fills
+// the schedule pages with a year of several profiles and shows the question that an edited
+// schedule raises before "Новое" (schedule_question.png).
 // Usage: zr347_screens OUTPUT_DIR [production|demo|schedule]; production needs the production
 // database (tools/production-db).
 
@@ -15,6 +17,8 @@
 #include "meter/ui/settings_page.h"
 #include "meter/ui/status_dialog.h"
 #include "meter/ui/table_output.h"
+#include "print/print_dialog.h"
+#include "print/printers.h"
 #include "schedule/ui/holidays_page.h"
 #include "schedule/ui/schedule_editor.h"
 #include "schedule/ui/schedule_page.h"
@@ -24,12 +28,14 @@
 #include "shell/db_page.h"
 #include "shell/main_window.h"
 #include "shell/protocol_page.h"
+#include "ui/file_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -39,6 +45,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -48,6 +55,20 @@ bool Save(QWidget* window, const QString& path)
     QTest::qWait(150);
     const bool saved = window->grab().save(path);
     std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
+    return saved;
+}
+
+// The modal dialog that `open` shows, saved and then closed as by Отмена.
+bool SaveModal(const QString& path, const std::function<void()>& open)
+{
+    bool saved = false;
+    QTimer::singleShot(300, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            saved = Save(dialog, path);
+            dialog->reject();
+        }
+    });
+    open();
     return saved;
 }
 
@@ -111,24 +132,35 @@ bool SaveDemo(const QDir& out)
         !read("BtnReadJournalYear", journal, "TabYear") ||
         !read("BtnReadHalf", journal, "TabSheet2") || !read("BtnReadDiary", journal, "TabDiary"))
         return false;
+    // Printed into PDF files through the print dialog's "Печать в файл (PDF)"; the export's
+    // save dialog answered with the workbook's path.
+    zr::meter::Output().choosePrintTarget = [](QWidget*, const QStringList& targets, int) {
+        return int(targets.indexOf(zr::print::kPrintToPdf));
+    };
     const auto print = [&out](QPushButton* button, const char* file) {
         const QString path = out.filePath(QLatin1String(file));
-        zr::meter::Output().choosePrinter = [path](QWidget*, QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(path);
-            return true;
-        };
-        button->setEnabled(true);
+        const zr::ui::FileDialogHandler previous =
+            zr::ui::SetFileDialogHandler([path](QWidget*, const zr::ui::FileRequest&) {
+                return zr::ui::FileChoice{path, {}};
+            });
         button->click();
+        zr::ui::SetFileDialogHandler(previous);
         std::printf("printed %s\n", qPrintable(path));
     };
-    zr::meter::Output().chooseExportPath = [&out](QWidget*) {
-        return out.filePath(QStringLiteral("demo_year.xls"));
-    };
+    zr::ui::SetFileDialogHandler([&out](QWidget*, const zr::ui::FileRequest&) {
+        return zr::ui::FileChoice{out.filePath(QStringLiteral("demo_year.xls")), {}};
+    });
     zr::meter::Output().openFile = [](const QString& path) {
         std::printf("exported %s\n", qPrintable(path));
     };
     window.Journal()->BtnExportJournalYear->click();
+    // The print dialog itself, with the PDF file that needs no printer.
+    ok &= SaveModal(out.filePath(QStringLiteral("print_dialog.png")), [&window] {
+        zr::print::AskPrintTarget(
+            &window,
+            zr::print::PrintTargets(zr::print::InstalledPrinters(), zr::print::DefaultPrinter()),
+            0);
+    });
     print(window.Journal()->BtnPrintDiary, "demo_print.pdf");
     print(window.Journal()->BtnPrintHalf, "demo_chart.pdf");
     // Outside master mode the traffic log holds time-outs and failures only.
@@ -193,6 +225,10 @@ bool SaveSchedule(const QDir& out)
     ok &= Save(&window, out.filePath(QStringLiteral("schedule_selection.png")));
     page.PageControl3->setCurrentWidget(page.Holidays);
     ok &= Save(&window, out.filePath(QStringLiteral("schedule_holidays.png")));
+    // Edited since it was last kept: "Новое" asks first.
+    page.PageControl3->setCurrentWidget(page.TabShedule);
+    ok &= SaveModal(out.filePath(QStringLiteral("schedule_question.png")),
+                    [&window] { window.ActionNewSched->trigger(); });
     return ok;
 }
 

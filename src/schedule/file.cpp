@@ -121,6 +121,7 @@ bool LoadScheduleFile(Schedule& schedule, const QString& path, QString* error, Q
         *error = QStringLiteral("Файл «%1» не загружен.\n%2").arg(FileName(path), reason);
         return false;
     }
+    schedule.MarkKept();
     return true;
 }
 

@@ -30,7 +30,8 @@ QByteArray BuildFileImage(Schedule& schedule);
 bool LoadFileImage(Schedule& schedule, const QByteArray& image, QString* error,
                    QStringList* dropped = nullptr);
 
-// Reads and applies the file at path; *error names the file and the problem.
+// Reads and applies the file at path; *error names the file and the problem. A loaded schedule
+// is kept as loaded (Schedule::edited() is false).
 bool LoadScheduleFile(Schedule& schedule, const QString& path, QString* error,
                       QStringList* dropped = nullptr);
 

@@ -163,6 +163,12 @@ QVector<Zone> ProfileOf(const QVector<AList>& records, Cell cell)
 Schedule::Schedule() : holidays_(DefaultHolidays())
 {
     flag(current_).selected = true;
+    MarkKept();
+}
+
+ScheduleContent Schedule::content() const
+{
+    return {working_, holidays_, transfers_, coefficient_};
 }
 
 CellFlags& Schedule::flag(Cell cell)
@@ -368,6 +374,7 @@ void Schedule::NewSchedule()
     LoadRecords({});
     holidays_ = DefaultHolidays();
     transfers_.clear();
+    MarkKept();
 }
 
 bool Schedule::SetHolidayList(const QVector<Holiday>& holidays)

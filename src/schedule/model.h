@@ -32,6 +32,21 @@ struct CellFlags {
     bool changed = false;   // selected but not equivalent: receives the current cell's profile
 };
 
+// What a file or the meter keeps of a schedule: the records with the pending edits (saving and
+// writing commit them), the holidays, the transfers and the limit coefficient.
+struct ScheduleContent {
+    QVector<AList> records;
+    QVector<Holiday> holidays;
+    QVector<Transfer> transfers;
+    int coefficient = 1;
+    bool operator==(const ScheduleContent& o) const
+    {
+        return records == o.records && holidays == o.holidays && transfers == o.transfers &&
+               coefficient == o.coefficient;
+    }
+    bool operator!=(const ScheduleContent& o) const { return !(*this == o); }
+};
+
 // Zones of the records that cover the cell, ordered by time (ties by the zone values).
 QVector<Zone> ProfileOf(const QVector<AList>& records, Cell cell);
 
@@ -87,8 +102,18 @@ public:
     Refusal LoadRecords(const QVector<QByteArray>& packed);
     // Commits, then packs the committed list in order.
     QVector<QByteArray> SaveRecords();
-    // Empty records, default holidays, no transfers; the coefficient stays.
+    // Empty records, default holidays, no transfers; the coefficient stays. A new schedule is
+    // not an edit: it is kept as it starts.
     void NewSchedule();
+
+    // --- Edited since it was last kept
+    ScheduleContent content() const;
+    // The schedule was loaded, saved, read from the meter or written to it as `kept`.
+    void SetKept(const ScheduleContent& kept) { kept_ = kept; }
+    void MarkKept() { kept_ = content(); }
+    // The content differs from what was last kept: replacing the schedule would lose it. An edit
+    // undone by hand is no longer an edit.
+    bool edited() const { return content() != kept_; }
 
     // --- Holidays, transfers, limit coefficient
     const QVector<Holiday>& holidays() const { return holidays_; }
@@ -132,6 +157,7 @@ private:
     QVector<Holiday> holidays_;
     QVector<Transfer> transfers_;
     int coefficient_ = 1;
+    ScheduleContent kept_;
 };
 
 } // namespace zr::schedule

@@ -262,6 +262,10 @@ void ScheduleRead::ApplyTo(Schedule& schedule) const
         schedule.LoadRecords(records_);
     schedule.SetHolidayList(holidays_);
     schedule.SetTransferList(transfers_);
+    // A whole read that brought records is the meter's schedule; anything less mixes the meter's
+    // values with what was there before.
+    if (coefficientReceived_ && progress_ == kReadGaugeMaximum && !records_.isEmpty())
+        schedule.MarkKept();
 }
 
 } // namespace zr::schedule

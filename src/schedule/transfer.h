@@ -84,6 +84,7 @@ public:
     // coefficient if it arrived; the holiday and transfer lists as received (a read starts by
     // emptying them); the records once the first holiday answer closed them, and only when the
     // meter held at least one, so a meter without records leaves the schedule's records alone.
+    // A whole read with records leaves the schedule kept as read (Schedule::edited() false).
     void ApplyTo(Schedule& schedule) const;
 
 private:

@@ -36,6 +36,7 @@ const std::pair<QString, QString DbOptions::*> kDbTexts[] = {
     {QStringLiteral("Database/Options"), &DbOptions::connectOptions},
 };
 const QString kDbPort = QStringLiteral("Database/Port");
+const QString kFolders = QStringLiteral("Folders");
 constexpr int kMaxDbPort = 65535;
 
 class Reader
@@ -144,6 +145,15 @@ LoadedSettings LoadAppSettings(QSettings& settings, bool windowsPortRules)
     for (const auto& [name, field] : kDbTexts)
         r.text(name, v.database.*field);
     r.clamped(kDbPort, v.database.port, 0, kMaxDbPort);
+    settings.beginGroup(kFolders);
+    const QStringList kinds = settings.childKeys();
+    settings.endGroup();
+    for (const QString& kind : kinds) {
+        QString folder;
+        r.text(kFolders + QLatin1Char('/') + kind, folder);
+        if (!folder.isEmpty())
+            v.folders.insert(kind, folder);
+    }
     return {v, r.problems};
 }
 
@@ -177,6 +187,8 @@ void SaveAppSettings(QSettings& settings, const AppSettings& values, bool produc
     }
     if (values.database.port != defaults.port)
         settings.setValue(kDbPort, values.database.port);
+    for (auto folder = values.folders.cbegin(); folder != values.folders.cend(); ++folder)
+        settings.setValue(kFolders + QLatin1Char('/') + folder.key(), folder.value());
     settings.sync();
 }
 

@@ -6,6 +6,7 @@
 
 #include "production/db_options.h"
 
+#include <QMap>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,9 @@ struct AppSettings {
     bool scanner = false;            // CheckScaner
     // The production database, under the group "Database"; only an administrator edits these.
     production::DbOptions database;
+    // The folder each open and save dialog last used, by kind of file (ui::ChooseFile), under
+    // the group "Folders".
+    QMap<QString, QString> folders;
 };
 
 struct LoadedSettings {

@@ -4,6 +4,7 @@
 #include "meter/ui/settings_page.h"
 #include "platform/port_list.h"
 #include "shell/connection_panel.h"
+#include "ui/file_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@ void RestoreControls(const AppSettings& kept, ConnectionPanel& panel, meter::Set
     panel.SpinTimer->setValue(kept.timeoutMs);
     panel.CheckScaner->setChecked(kept.scanner);
     settings.setDdmNumbers(kept.ddmNumbers);
+    ui::SetRememberedFolders(kept.folders);
 }
 
 AppSettings ControlsToKeep(AppSettings kept, const ConnectionPanel& panel,
@@ -33,6 +35,7 @@ AppSettings ControlsToKeep(AppSettings kept, const ConnectionPanel& panel,
     kept.timeoutMs = line.timeoutMs;
     kept.ddmNumbers = settings.ddmNumbers();
     kept.scanner = panel.CheckScaner->isChecked();
+    kept.folders = ui::RememberedFolders();
     return kept;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The controls whose values the program keeps between runs: the line's speed and time-out, the
-// scanner's port and switch, the ДДМ numbers of the settings page.
+// scanner's port and switch, the ДДМ numbers of the settings page; and the folders the file
+// dialogs last used (ui::RememberedFolders).
 
 #include "shell/app_settings.h"
 

@@ -2,12 +2,10 @@
 
 #include "link/meter_link.h"
 #include "meter/device_state.h"
-#include "meter/ui/journal_page.h"
 #include "meter/ui/settings_page.h"
 #include "meter/ui/status_dialog.h"
 #include "meter/ui/table_output.h"
 #include "platform/port_list.h"
-#include "print/printers.h"
 #include "production/operation_log_writer.h"
 #include "production/production_line.h"
 #include "shell/about_window.h"
@@ -117,7 +115,6 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
                 [this] { ShowResult(true); });
         identify = [this] { production_->Identify(); };
     }
-    pages_->journal->SetPrintersInstalled(print::PrintersInstalled());
     Timer3Timer();
     PageControl1->setCurrentIndex(0);
     SetMeterControlsEnabled(false);
@@ -283,6 +280,8 @@ void MainWindow::N20Click()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!pages_->mayClose())
+        return event->ignore(); // the user keeps an edited schedule
     line_->ActionDisconnectExecute();
     if (store_)
         SaveAppSettings(*store_, ControlsToKeep(kept_, *panel_, *pages_->settings),

@@ -136,7 +136,7 @@ public:
     QTimer* TimerShape;
 
 protected:
-    // Closing the window disconnects first, then keeps the settings.
+    // Closing the window offers to save an edited schedule, disconnects, then keeps the settings.
     void closeEvent(QCloseEvent* event) override;
     // Each activation identifies the workstation again in production mode.
     void changeEvent(QEvent* event) override;

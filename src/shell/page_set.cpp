@@ -60,4 +60,9 @@ void PageSet::hideGridSelections()
         page->hideGridSelections();
 }
 
+bool PageSet::mayClose()
+{
+    return schedule->MayReplace();
+}
+
 } // namespace zr::shell

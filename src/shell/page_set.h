@@ -38,6 +38,8 @@ public:
     void attach(const ui::PageContext& context);
     void clearData();
     void hideGridSelections();
+    // Before the window closes: false when the user keeps an edited schedule.
+    bool mayClose();
     const QList<ui::Page*>& pages() const { return pages_; }
 
     meter::AboutPage* about = nullptr;

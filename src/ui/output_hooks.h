@@ -1,22 +1,21 @@
 #pragma once
-// The dialogs and desktop services behind the export and print buttons of the table pages,
-// replaceable so tests run without them.
+// The print dialog and desktop services behind the export and print buttons of the table pages,
+// replaceable so tests run without them. The export's save dialog goes through ui::ChooseFile.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
-class QPrinter;
 class QWidget;
 
 namespace zr::ui
 {
 
 struct OutputHooks {
-    // The export's target; empty when the user cancels. By default the save dialog offering
-    // "xls (*.xls)" and "CSV (*.csv)".
-    std::function<QString(QWidget* parent)> chooseExportPath;
-    // True when the user confirms the print dialog for `printer`.
-    std::function<bool(QWidget* parent, QPrinter& printer)> choosePrinter;
+    // The print dialog: the index of the chosen entry of `targets` (the installed printers and
+    // "Печать в файл (PDF)"), `preselected` offered first; -1 when the user cancels.
+    std::function<int(QWidget* parent, const QStringList& targets, int preselected)>
+        choosePrintTarget;
     // Opens a saved file with the desktop's program for it; failures are ignored.
     std::function<void(const QString& path)> openFile;
     // The value of the factory number field SpinEdit_Number, for the titles.

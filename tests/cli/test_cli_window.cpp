@@ -14,6 +14,7 @@
 #include "suites.h"
 #include "support/child.h"
 #include "support/run_until.h"
+#include "ui/file_dialog.h"
 #include "ui/page.h"
 #include "ui/page_context.h"
 
@@ -54,7 +55,10 @@ class CliWindowTest : public QObject
         // The titles' number field holds the meter's number, as after a connect.
         zr::test::RunUntil([&] { return device.factoryNumber() != 0; }, 10000);
         const QString path = dir_.filePath(QStringLiteral("%1.csv").arg(exportButton));
-        meter::Output().chooseExportPath = [path](QWidget*) { return path; };
+        const ui::FileDialogHandler previous =
+            ui::SetFileDialogHandler([path](QWidget*, const ui::FileRequest&) {
+                return ui::FileChoice{path, {}};
+            });
         meter::Output().openFile = [](const QString&) {};
         meter::Output().numberField = [&device] { return int(device.factoryNumber()); };
         Child<QPushButton>(&page, read)->click();
@@ -68,6 +72,7 @@ class CliWindowTest : public QObject
         Child<QPushButton>(&page, exportButton)->click();
         link.ActionDisconnectExecute(sim::kDemoPortName);
         meter::Output().numberField = [] { return 0; };
+        ui::SetFileDialogHandler(previous);
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }

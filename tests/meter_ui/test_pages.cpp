@@ -13,9 +13,11 @@
 #include "meter/ui/readings_page.h"
 #include "meter/ui/table_output.h"
 #include "meter/year_journal.h"
+#include "print/printers.h"
 #include "sim/demo.h"
 #include "sim/sim_port.h"
 #include "support/child.h"
+#include "ui/file_dialog.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -23,7 +25,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -159,6 +160,7 @@ private slots:
     void failedExportWarnsAndKeepsTheOldFile();
     void longEventJournalPrintsOnManyPages();
     void chartPrintsInLandscape();
+    void printingWithoutPrinter();
 
 private:
     QTemporaryDir dir_;
@@ -166,6 +168,10 @@ private:
     QStringList opened_;
     QStringList warnings_;
     int printerChoices_ = 0;
+    QStringList offeredTargets_;
+    int preselectedTarget_ = -1;
+    std::function<int(const QStringList& targets)> printTarget_;
+    QStringList fileDialogs_;
     QString pdfPath_;
 };
 
@@ -174,18 +180,24 @@ void TestPages::initTestCase()
     // Readings arrive with the decimal comma of a Russian desktop.
     QLocale::setDefault(QLocale(QLocale::Russian));
     zr::meter::OutputHooks& hooks = zr::meter::Output();
-    hooks.chooseExportPath = [this](QWidget*) { return exportPath_; };
+    // The save dialogs: the export's target, or the PDF file of a printout.
+    zr::ui::SetFileDialogHandler([this](QWidget*, const zr::ui::FileRequest& request) {
+        fileDialogs_ << request.kind;
+        return zr::ui::FileChoice{request.kind == zr::ui::kPdfFiles ? pdfPath_ : exportPath_,
+                                  request.filters.value(0)};
+    });
     hooks.openFile = [this](const QString& path) { opened_ << path; };
     zr::ui::SetMessageHandler([this](QWidget*, const zr::ui::Message& m) {
         if (m.icon == QMessageBox::Warning)
             warnings_ << m.caption + ": " + m.text;
         return QMessageBox::Ok;
     });
-    hooks.choosePrinter = [this](QWidget*, QPrinter& printer) {
+    // The print dialog: the PDF file unless the test chooses otherwise.
+    hooks.choosePrintTarget = [this](QWidget*, const QStringList& targets, int preselected) {
         ++printerChoices_;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfPath_);
-        return true;
+        offeredTargets_ = targets;
+        preselectedTarget_ = preselected;
+        return printTarget_ ? printTarget_(targets) : int(targets.indexOf(zr::print::kPrintToPdf));
     };
     hooks.numberField = [] { return 347015; };
 }
@@ -424,7 +436,6 @@ void TestPages::longEventJournalPrintsOnManyPages()
     const int items = Child<QTreeWidget>(&rig.journal, "ListDiary")->topLevelItemCount();
     pdfPath_ = dir_.filePath("diary.pdf");
     printerChoices_ = 0;
-    Child<QPushButton>(&rig.journal, "BtnPrintDiary")->setEnabled(true);
     Child<QPushButton>(&rig.journal, "BtnPrintDiary")->click();
     QCOMPARE(printerChoices_, 1);
     const int pages = PdfPages(pdfPath_);
@@ -443,7 +454,6 @@ void TestPages::chartPrintsInLandscape()
     Child<QDateEdit>(&rig.journal, "DTPHalf")->setDate(kNow.date());
     QVERIFY(rig.readAll(Child<QPushButton>(&rig.journal, "BtnReadHalf"), zr::link::ReadHalfHours));
     pdfPath_ = dir_.filePath("chart.pdf");
-    Child<QPushButton>(&rig.journal, "BtnPrintHalf")->setEnabled(true);
     Child<QPushButton>(&rig.journal, "BtnPrintHalf")->click();
     QCOMPARE(PdfPages(pdfPath_), 1);
     const QString text = PdfText(pdfPath_);
@@ -457,6 +467,41 @@ void TestPages::chartPrintsInLandscape()
         QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)")
             .match(QString::fromUtf8(info.readAllStandardOutput()));
     QVERIFY(size.captured(1).toDouble() > size.captured(2).toDouble());
+}
+
+// Without a printer the print buttons stay on and print into a PDF file; cancelling either
+// dialog prints nothing.
+void TestPages::printingWithoutPrinter()
+{
+    if (!zr::print::InstalledPrinters().isEmpty())
+        QSKIP("This machine has a printer.");
+    JournalPage page;
+    for (const char* name : {"BtnPrintJournalYear", "BtnPrintDiary", "BtnPrintHalf"})
+        QVERIFY(Child<QPushButton>(&page, name)->isEnabled());
+    QPushButton* print = Child<QPushButton>(&page, "BtnPrintJournalYear");
+    pdfPath_ = dir_.filePath("year.pdf");
+    fileDialogs_.clear();
+    print->click();
+    QCOMPARE(offeredTargets_, QStringList{"Печать в файл (PDF)"});
+    QCOMPARE(preselectedTarget_, 0);
+    QCOMPARE(fileDialogs_, QStringList{zr::ui::kPdfFiles});
+    QCOMPARE(PdfPages(pdfPath_), 1);
+    const QString text = PdfText(pdfPath_);
+    QVERIFY2(text.contains("Счетчик № 347015") && text.contains("Годовой журнал"),
+             qPrintable(text));
+
+    // The print dialog cancelled: no file asked for, nothing printed.
+    pdfPath_ = dir_.filePath("cancelled.pdf");
+    printTarget_ = [](const QStringList&) { return -1; };
+    print->click();
+    QCOMPARE(fileDialogs_.size(), 1);
+    // The save dialog cancelled.
+    printTarget_ = {};
+    const QString wanted = pdfPath_;
+    pdfPath_.clear();
+    print->click();
+    QCOMPARE(fileDialogs_.size(), 2);
+    QVERIFY(!QFile::exists(wanted));
 }
 
 QTEST_MAIN(TestPages)

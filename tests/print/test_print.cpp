@@ -1,10 +1,16 @@
 #include "print/landscape_print.h"
 #include "print/listing_printer.h"
+#include "print/print_dialog.h"
+#include "print/printers.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace zr::print;
@@ -66,6 +72,93 @@ class TestPrint : public QObject
 {
     Q_OBJECT
 private slots:
+    // The print dialog offers every printer, the default one first, and always the PDF file; it
+    // preselects the run's last choice while that is still offered.
+    void targets_data()
+    {
+        QTest::addColumn<QStringList>("printers");
+        QTest::addColumn<QString>("defaultPrinter");
+        QTest::addColumn<QString>("lastChoice");
+        QTest::addColumn<QStringList>("targets");
+        QTest::addColumn<int>("preselected");
+        const QString pdf = kPrintToPdf;
+        QTest::newRow("no printer")
+            << QStringList() << QString() << QString() << QStringList{pdf} << 0;
+        QTest::newRow("no printer, PDF chosen before")
+            << QStringList() << QString() << pdf << QStringList{pdf} << 0;
+        QTest::newRow("default first") << QStringList{"Лазерный", "Цех"} << "Цех" << QString()
+                                       << QStringList{"Цех", "Лазерный", pdf} << 0;
+        QTest::newRow("PDF chosen before") << QStringList{"Лазерный", "Цех"} << "Цех" << pdf
+                                           << QStringList{"Цех", "Лазерный", pdf} << 2;
+        QTest::newRow("printer chosen before")
+            << QStringList{"Лазерный", "Цех"} << "Цех"
+            << "Лазерный" << QStringList{"Цех", "Лазерный", pdf} << 1;
+        QTest::newRow("chosen printer gone") << QStringList{"Цех"} << "Цех"
+                                             << "Лазерный" << QStringList{"Цех", pdf} << 0;
+    }
+    void targets()
+    {
+        QFETCH(QStringList, printers);
+        QFETCH(QString, defaultPrinter);
+        QFETCH(QString, lastChoice);
+        QFETCH(QStringList, targets);
+        QFETCH(int, preselected);
+        QCOMPARE(PrintTargets(printers, defaultPrinter), targets);
+        QCOMPARE(PreselectedTarget(targets, lastChoice), preselected);
+    }
+
+    // The dialog itself: every target listed, the preselected one shown, the one chosen returned.
+    void dialog_data()
+    {
+        QTest::addColumn<int>("choose"); // -1: cancel
+        QTest::newRow("printer") << 0;
+        QTest::newRow("PDF") << 1;
+        QTest::newRow("cancelled") << -1;
+    }
+    void dialog()
+    {
+        QFETCH(int, choose);
+        const QStringList targets{"Цех", kPrintToPdf};
+        QStringList shown;
+        int preselected = -1;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->objectName(), QStringLiteral("PrintDialog1"));
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Печать"));
+            auto* printers = dialog->findChild<QComboBox*>("ComboPrinter");
+            for (int i = 0; i < printers->count(); ++i)
+                shown << printers->itemText(i);
+            preselected = printers->currentIndex();
+            if (choose < 0) {
+                dialog->reject();
+                return;
+            }
+            printers->setCurrentIndex(choose);
+            dialog->accept();
+        });
+        QCOMPARE(AskPrintTarget(nullptr, targets, 1), choose);
+        QCOMPARE(shown, targets);
+        QCOMPARE(preselected, 1);
+    }
+
+    // The PDF target needs no printer: the listing lands in the file.
+    void pdfTarget()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Журнал.pdf");
+        QPrinter printer;
+        DirectPrinter(printer, kPrintToPdf, path);
+        QVERIFY(PrintListing(printer, Journal(3), kPrintedAt));
+        const Pdf pdf = ReadPdf(path);
+        QCOMPARE(pdf.pages, 1);
+        QVERIFY(pdf.pageTexts[0].contains("Счетчик № 123, Журнал потребления"));
+        QVERIFY(pdf.pageTexts[0].contains("N3"));
+        // Back to a printer: the file is no longer the output.
+        DirectPrinter(printer, "Цех", QString());
+        QVERIFY(printer.outputFileName().isEmpty());
+    }
+
     void longListingIsOneJobWithHeadOnEveryPage()
     {
         QTemporaryDir dir;

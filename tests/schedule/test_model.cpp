@@ -522,6 +522,68 @@ private slots:
         QCOMPARE(s.profile({1, 1}), (QVector<Zone>{kNight, kOld}));
     }
 
+    // Edited since it was last kept: every change of what a file or the meter holds counts,
+    // the selection does not, and an edit undone (reverted, or the value set back) is none.
+    void editedSinceKept()
+    {
+        Schedule s;
+        QVERIFY(!s.edited());
+        const struct {
+            const char* step;
+            std::function<void(Schedule&)> apply;
+            bool edited;
+        } steps[] = {
+            {"selection only",
+             [](Schedule& s) {
+                 s.SelectRectangle({1, 1}, {3, 2});
+                 s.SetCurrent({2, 2});
+             },
+             false},
+            {"zone pending", [](Schedule& s) { s.InsertTZone(kNight); }, true},
+            {"reverted", [](Schedule& s) { s.Revert(); }, false},
+            {"zone committed",
+             [](Schedule& s) {
+                 s.InsertTZone(kNight);
+                 s.Commit();
+             },
+             true},
+            {"kept", [](Schedule& s) { s.MarkKept(); }, false},
+            {"coefficient", [](Schedule& s) { s.SetCoefficient(9); }, true},
+            {"coefficient back", [](Schedule& s) { s.SetCoefficient(1); }, false},
+            {"holiday added",
+             [](Schedule& s) {
+                 s.InsertHoliday({5, 9});
+             },
+             true},
+            {"holiday removed",
+             [](Schedule& s) {
+                 s.RemoveHolidays({int(s.holidays().indexOf(Holiday{5, 9}))});
+             },
+             false},
+            {"transfer added",
+             [](Schedule& s) {
+                 s.InsertTransfer({QDate(2030, 1, 2), 6});
+             },
+             true},
+            {"new schedule", [](Schedule& s) { s.NewSchedule(); }, false},
+            {"records loaded", [](Schedule& s) { Load(s, {Rec("07:00", 2, 0, 2, 1, 1)}); }, true},
+            {"kept as a batch took it",
+             [](Schedule& s) {
+                 const ScheduleContent sent = s.content();
+                 s.SetCurrent({1, 1});
+                 s.SelectOnly({1, 1});
+                 QVERIFY(s.DeleteTZone("07:00"));
+                 s.SetKept(sent);
+             },
+             true},
+            {"the deletion undone", [](Schedule& s) { s.Revert(); }, false},
+        };
+        for (const auto& step : steps) {
+            step.apply(s);
+            QVERIFY2(s.edited() == step.edited, step.step);
+        }
+    }
+
     void selection()
     {
         Schedule s;

@@ -384,11 +384,14 @@ private slots:
         Schedule s;
         Load(s, ThreeRecords());
         s.SetCoefficient(4);
+        s.MarkKept();
         ScheduleRead read;
         QStringList log;
         for (const QString& hex : answers)
             Feed(read, Response(qPrintable(hex)), &log);
         read.ApplyTo(s);
+        // Part of the meter's schedule over what was there is not what either holds.
+        QVERIFY(s.edited());
         QCOMPARE(s.committed().size(), recordsReplaced ? 1 : 3);
         QCOMPARE(s.coefficient(), coefficient);
         QVERIFY(s.holidays().isEmpty());
@@ -450,6 +453,8 @@ private slots:
         QCOMPARE(read.holidays(), written.holidays());
         QCOMPARE(read.transfers(), written.transfers());
         QCOMPARE(read.coefficient(), 7);
+        // The meter's whole schedule: nothing to save before it is replaced.
+        QVERIFY(!read.edited());
     }
 };
 

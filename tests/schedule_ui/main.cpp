@@ -6,6 +6,8 @@ QObject* NewDayBarTest();
 QObject* NewEditorTest();
 QObject* NewFilesTest();
 QObject* NewHolidaysTest();
+QObject* NewReplaceTest();
+QObject* NewTimeFieldTest();
 QObject* NewTariffColorsTest();
 
 int main(int argc, char** argv)
@@ -15,8 +17,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     int failed = 0;
-    for (QObject* (*make)() :
-         {NewEditorTest, NewDayBarTest, NewTariffColorsTest, NewFilesTest, NewHolidaysTest}) {
+    for (QObject* (*make)() : {NewEditorTest, NewDayBarTest, NewTariffColorsTest, NewFilesTest,
+                               NewHolidaysTest, NewReplaceTest, NewTimeFieldTest}) {
         QScopedPointer<QObject> test(make());
         failed += QTest::qExec(test.data(), argc, argv);
     }

@@ -247,7 +247,8 @@ private slots:
         QCOMPARE(f.model.profile({1, 1}).size(), 2);
         QVERIFY(f.redo->isEnabled());
         auto* status = f.editor.findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
-        QCOMPARE(status->findChild<QLabel*>()->text(), QString::number(f.model.recordCount()));
+        QCOMPARE(status->findChild<QLabel*>()->text(),
+                 QStringLiteral("Записей: %1 из 256").arg(f.model.recordCount()));
 
         // Going back to a listed time selects its row and loads its values.
         picker->setTime(QTime(0, 0));

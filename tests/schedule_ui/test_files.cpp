@@ -1,7 +1,12 @@
 #include "schedule/file.h"
 #include "schedule/ui/schedule_files.h"
+#include "ui/file_dialog.h"
 #include "ui/message.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,14 +47,78 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("расписание.tsc"));
         Messages messages;
         Schedule saved = Filled();
+        QVERIFY(saved.edited());
         QVERIFY(SaveTariffFile(nullptr, saved, path));
         QVERIFY(!saved.pending());
+        QVERIFY(!saved.edited());
         Schedule loaded;
+        loaded.SetCoefficient(3);
         QVERIFY(LoadTariffFile(nullptr, loaded, path));
+        QVERIFY(!loaded.edited());
         QCOMPARE(loaded.committed(), saved.committed());
         QCOMPARE(loaded.transfers(), saved.transfers());
         QCOMPARE(loaded.coefficient(), 9);
         QVERIFY(messages.shown.isEmpty());
+    }
+
+    // The schedule's dialogs start in the folder last used for schedule files (the documents
+    // folder the first time, never the working directory); a folder gone is forgotten.
+    void dialogsStartInTheLastFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("тарифы")));
+        const QString folder = dir.filePath(QStringLiteral("тарифы"));
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString first = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+        const QString workingDirectory = QDir::currentPath();
+        zr::ui::SetRememberedFolders({{zr::ui::kExportFiles, dir.path()}});
+        QStringList asked;
+        const zr::ui::FileDialogHandler previous =
+            zr::ui::SetFileDialogHandler([&](QWidget*, const zr::ui::FileRequest& request) {
+                asked << request.objectName + QLatin1Char('|') + request.folder;
+                QDir::setCurrent(dir.path()); // as a dialog may
+                return zr::ui::FileChoice{request.save ? folder + "/год.tsc" : QString(), {}};
+            });
+        Schedule s = Filled();
+        QVERIFY(SaveTariffAction(nullptr, s));
+        QVERIFY(!LoadTariffAction(nullptr, s));
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(!LoadTariffAction(nullptr, s));
+        zr::ui::SetFileDialogHandler(previous);
+        QCOMPARE(asked, (QStringList{"SaveDialog1|" + first, "OpenDialog1|" + folder,
+                                     "OpenDialog1|" + first}));
+        QVERIFY(first != workingDirectory);
+        QCOMPARE(zr::ui::RememberedFolders().value(zr::ui::kScheduleFiles), folder);
+        QCOMPARE(zr::ui::RememberedFolders().value(zr::ui::kExportFiles), dir.path());
+        QCOMPARE(QDir::currentPath(), workingDirectory);
+    }
+
+    // The real dialog: its name, filter and starting folder, and the file it returns.
+    void realDialog()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("зима.tsc"));
+        Schedule saved = Filled();
+        QVERIFY(SaveTariffFile(nullptr, saved, path));
+        zr::ui::SetRememberedFolders({{zr::ui::kScheduleFiles, dir.path()}});
+        QString name, folder;
+        QStringList filters;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            name = dialog->objectName();
+            folder = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        Schedule loaded;
+        QVERIFY(LoadTariffAction(nullptr, loaded));
+        QCOMPARE(name, QStringLiteral("OpenDialog1"));
+        QCOMPARE(folder, dir.path());
+        QCOMPARE(filters, QStringList{"Файлы тарифного расписания (*.tsc)"});
+        QCOMPARE(loaded.coefficient(), 9);
     }
 
     // A refused file says why and leaves the schedule as it was.

@@ -24,10 +24,12 @@ int RunStatusDialogTests(int argc, char** argv);
 int RunWiringTests(int argc, char** argv);
 int RunEndToEndTests(int argc, char** argv);
 
-// Collects message boxes instead of showing them; `onMessage` runs while the box would be up.
+// Collects message boxes instead of showing them; `onMessage` runs while the box would be up,
+// and `answer` is the button chosen.
 struct MessageCatcher {
     QList<ui::Message> messages;
     std::function<void()> onMessage;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
     ui::MessageHandler previous;
     MessageCatcher()
     {
@@ -35,7 +37,7 @@ struct MessageCatcher {
             messages.append(m);
             if (onMessage)
                 onMessage();
-            return QMessageBox::Ok;
+            return answer;
         });
     }
     ~MessageCatcher() { ui::SetMessageHandler(previous); }

@@ -55,6 +55,7 @@ private slots:
         QCOMPARE(v.timeoutMs, 500);
         QVERIFY(!v.master && !v.noUser && !v.scanner);
         QCOMPARE(v.ddmNumbers, (std::array<int, 3>{0, 0, 0}));
+        QVERIFY(v.folders.isEmpty());
     }
 
     // Saving into an empty store creates the values the next start reads.
@@ -82,9 +83,11 @@ private slots:
         v.timeoutMs = 1700;
         v.scanner = true;
         v.ddmNumbers = {5, 6, 7};
+        v.folders = {{"Schedule", "/home/наладчик/тарифы"}, {"Export", "C:\\Отчеты"}};
         SaveAppSettings(*s, v, false, windowsRules);
         const auto next = reopened(*s);
-        QCOMPARE(next->allKeys(), (QStringList{"Baudrate", "Port", "Scan", "Scaner", "Timeout"}));
+        QCOMPARE(next->allKeys(), (QStringList{"Baudrate", "Folders/Export", "Folders/Schedule",
+                                               "Port", "Scan", "Scaner", "Timeout"}));
         if (windowsRules)
             QCOMPARE(next->value("Port").toString(), meterPort); // a number, no "COM"
         const LoadedSettings loaded = LoadAppSettings(*next, windowsRules);
@@ -95,6 +98,7 @@ private slots:
         QCOMPARE(loaded.values.timeoutMs, 1700);
         QVERIFY(loaded.values.scanner);
         QCOMPARE(loaded.values.ddmNumbers, (std::array<int, 3>{0, 0, 0})); // not production
+        QCOMPARE(loaded.values.folders, v.folders);
     }
 
     void portsOnlyWhenThere()

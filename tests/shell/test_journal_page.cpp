@@ -15,22 +15,19 @@ class TestJournalPage : public QObject
     Q_OBJECT
 
 private slots:
-    void printButtonsNeedPrinter();
+    void printButtonsNeedNoPrinter();
     void chartBars();
 };
 
-void TestJournalPage::printButtonsNeedPrinter()
+// A PDF file needs no printer: print and export stay on, connected or not.
+void TestJournalPage::printButtonsNeedNoPrinter()
 {
     zr::meter::JournalPage page;
-    const QList<QPushButton*> print = {page.BtnPrintJournalYear, page.BtnPrintDiary,
-                                       page.BtnPrintHalf};
-    const QList<QPushButton*> exports = {page.BtnExportJournalYear, page.BtnExportDiary,
-                                         page.BtnExportHalf};
-    for (bool installed : {true, false}) {
-        page.SetPrintersInstalled(installed);
-        for (QPushButton* button : print)
-            QCOMPARE(button->isEnabled(), installed);
-        for (QPushButton* button : exports)
+    for (bool connected : {false, true}) {
+        page.setMeterControlsEnabled(connected);
+        for (QPushButton* button :
+             {page.BtnPrintJournalYear, page.BtnPrintDiary, page.BtnPrintHalf,
+              page.BtnExportJournalYear, page.BtnExportDiary, page.BtnExportHalf})
             QVERIFY(button->isEnabled());
     }
 }

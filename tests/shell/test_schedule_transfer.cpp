@@ -163,11 +163,18 @@ void TestScheduleTransfer::roundTripThroughMeter()
     QVERIFY(catcher_->messages.isEmpty());
     QCOMPARE(operationLog_, {QStringLiteral("Коэффициент лимита тарифного расписания=17")});
 
+    // Written to the meter: nothing to save before a new schedule replaces it.
+    QVERIFY(!model.edited());
     window_->ActionNewSched->trigger();
     model.SetCoefficient(1);
     QVERIFY(model.committed().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(window_->ActionReadSched->isEnabled(), 20000);
+    // The changed coefficient is offered to be saved first; Нет drops it.
+    catcher_->answer = QMessageBox::No;
     window_->ActionReadSched->trigger();
+    QCOMPARE(catcher_->messages.size(), 1);
+    QCOMPARE(catcher_->messages[0].text, QStringLiteral("Расписание изменено. Сохранить в файл?"));
+    catcher_->messages.clear();
     QCOMPARE(Page().GaugeSched->maximum(), kReadGaugeMaximum);
     // The gauge shows while the answers arrive and goes when the read ends.
     QTRY_VERIFY_WITH_TIMEOUT(Page().GaugeSched->isVisibleTo(&Page()), 20000);
@@ -175,6 +182,8 @@ void TestScheduleTransfer::roundTripThroughMeter()
     QCOMPARE(Page().GaugeSched->value(), 288);
     QVERIFY(!Page().GaugeSched->isVisibleTo(&Page()));
     QVERIFY(Contents(model) == written);
+    // What the meter holds is nothing to save.
+    QVERIFY(!model.edited());
     QVERIFY(catcher_->messages.isEmpty());
 }
 

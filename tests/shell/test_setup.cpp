@@ -10,6 +10,7 @@
 #include "meter/ui/plc_page.h"
 #include "meter/ui/settings_page.h"
 #include "platform/serial_port.h"
+#include "schedule/ui/schedule_page.h"
 #include "shell/application.h"
 #include "shell/connection_panel.h"
 #include "shell/db_page.h"
@@ -22,6 +23,7 @@
 #include "sim/sim_port.h"
 #include "support.h"
 #include "support/child.h"
+#include "ui/file_dialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -170,6 +172,7 @@ private slots:
     void modeTable_data();
     void modeTable();
     void settingsSurviveRestart();
+    void editedScheduleAskedOnClose();
     void badSettingsStartNormally();
     void helpOpensThroughTheDesktop_data();
     void helpOpensThroughTheDesktop();
@@ -260,19 +263,73 @@ void TestSetup::settingsSurviveRestart()
         panel->CheckScaner->setChecked(true);
         // Outside production mode the device numbers are not kept.
         Settings<QSpinBox>(window, "SpinDDM_A")->setValue(77);
+        // A schedule saved in a folder of its own.
+        QVERIFY(QDir(place.dir.path()).mkdir("расписания"));
+        const zr::ui::FileDialogHandler previous =
+            zr::ui::SetFileDialogHandler([&place](QWidget*, const zr::ui::FileRequest&) {
+                return zr::ui::FileChoice{place.path("расписания/год.tsc"), {}};
+            });
+        window.ActionSaveTariff->trigger();
+        zr::ui::SetFileDialogHandler(previous);
         window.close();
     }
     QSettings& kept = place.reopen();
     QCOMPARE(kept.value("Baudrate").toInt(), 2);
     QCOMPARE(kept.value("Port").toString(), port);
     QVERIFY(!kept.contains("DDMA"));
+    QCOMPARE(kept.value("Folders/Schedule").toString(), place.path("расписания"));
+    // The next run's dialogs start there, the export's where it was.
+    const QMap<QString, QString> none;
+    zr::ui::SetRememberedFolders(none);
     MainWindow window(place.startUp(), Ports({"/tmp/zr-setup-a", port}, false));
+    QStringList folders;
+    const zr::ui::FileDialogHandler previous =
+        zr::ui::SetFileDialogHandler([&folders](QWidget*, const zr::ui::FileRequest& request) {
+            folders << request.folder;
+            return zr::ui::FileChoice{};
+        });
+    window.ActionLoadTariff->trigger();
+    zr::ui::FileRequest exportRequest;
+    exportRequest.kind = zr::ui::kExportFiles;
+    zr::ui::ChooseFile(&window, exportRequest);
+    zr::ui::SetFileDialogHandler(previous);
+    QCOMPARE(folders.value(0), place.path("расписания"));
+    QVERIFY(folders.value(1) != place.path("расписания"));
+    QVERIFY(folders.value(1) != QDir::currentPath());
     zr::shell::ConnectionPanel* panel = window.Connection();
     QCOMPARE(panel->ComboBaud->currentText(), QStringLiteral("19200"));
     QCOMPARE(panel->SpinTimer->value(), 1300);
     QVERIFY(panel->CheckScaner->isChecked());
     QCOMPARE(Settings<QSpinBox>(window, "SpinDDM_A")->value(), 0);
     QVERIFY(catcher.messages.isEmpty());
+}
+
+// Closing the window with an edited schedule asks first: Отмена keeps the window and saves
+// nothing, Нет closes it and keeps the settings.
+void TestSetup::editedScheduleAskedOnClose()
+{
+    Place place;
+    MainWindow window(place.startUp());
+    window.show();
+    QVERIFY(
+        window.Sched()->Model.InsertTZone(zr::schedule::Zone{QStringLiteral("07:00"), 2, 0, 2}));
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    const zr::ui::MessageHandler previous =
+        zr::ui::SetMessageHandler([&](QWidget*, const zr::ui::Message& m) {
+            asked << m.text;
+            return answer;
+        });
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    QCOMPARE(asked, QStringList{"Расписание изменено. Сохранить в файл?"});
+    QVERIFY(!place.reopen().contains("Timeout"));
+    answer = QMessageBox::No;
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(place.reopen().value("Timeout").toInt(), 500);
+    zr::ui::SetMessageHandler(previous);
 }
 
 void TestSetup::badSettingsStartNormally()

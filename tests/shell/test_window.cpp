@@ -5,7 +5,6 @@
 #include "meter/ui/readings_page.h"
 #include "meter/ui/settings_page.h"
 #include "platform/port_list.h"
-#include "print/printers.h"
 #include "schedule/ui/holidays_page.h"
 #include "schedule/ui/schedule_page.h"
 #include "shell/about_window.h"
@@ -369,22 +368,19 @@ void TestWindow::components_data()
     row("", "TabYear", "QWidget", "Годовой журнал", none, 0, 0, any, true);
     row("", "BtnReadJournalYear", "QPushButton", "Прочитать", none, 0, 0, false, false);
     row("", "BtnExportJournalYear", "QPushButton", "Экспорт", none, 0, 0, false, true);
-    row("", "BtnPrintJournalYear", "QPushButton", "Печать", none, 0, 0, false,
-        zr::print::PrintersInstalled());
+    row("", "BtnPrintJournalYear", "QPushButton", "Печать", none, 0, 0, false, true);
     row("", "PanelYearTitle", "QLabel", "Годовой журнал", none, 0, 0, any, true);
     row("", "GridJournal", "QTableWidget", "<no caption>", none, 0, 0, any, true);
     row("", "TabDiary", "QWidget", "Журнал событий", none, 0, 0, any, true);
     row("", "BtnReadDiary", "QPushButton", "Прочитать", none, 0, 0, false, false);
     row("", "BtnExportDiary", "QPushButton", "Экспорт", none, 0, 0, false, true);
-    row("", "BtnPrintDiary", "QPushButton", "Печать", none, 0, 0, false,
-        zr::print::PrintersInstalled());
+    row("", "BtnPrintDiary", "QPushButton", "Печать", none, 0, 0, false, true);
     row("", "ListDiary", "QTreeWidget", "<no caption>",
         {"Запись №", "Время", "Статус", "Тариф", "Показания", "Наработка"}, 0, 0, any, true);
     row("", "TabSheet2", "QWidget", "Получасовки", none, 0, 0, any, true);
     row("", "BtnReadHalf", "QPushButton", "Прочитать", none, 0, 0, false, false);
     row("", "BtnExportHalf", "QPushButton", "Экспорт", none, 0, 0, false, true);
-    row("", "BtnPrintHalf", "QPushButton", "Печать", none, 0, 0, false,
-        zr::print::PrintersInstalled());
+    row("", "BtnPrintHalf", "QPushButton", "Печать", none, 0, 0, false, true);
     row("", "DTPHalf", "QDateEdit", "За", none, 0, 0, any, true);
     row("", "ListHalf", "QTreeWidget", "<no caption>", {"Время", "Мощность, кВт"}, 0, 0, any, true);
     row("", "ChartHalf", "zr::meter::BarChart", "<no caption>", none, 0, 0, any, true);

@@ -150,7 +150,6 @@ JournalPage::JournalPage(QWidget* parent) : QWidget(parent)
     TabSheet2->layout()->addWidget(SplitterHalf);
 
     PageJournal->setCurrentWidget(TabYear);
-    SetPrintersInstalled(false);
     // Half-hours are counted from 2000-01-01: an earlier day has none.
     DTPHalf->setMinimumDate(QDate(2000, 1, 1));
     DTPHalf->setDate(QDate::currentDate());
@@ -263,12 +262,6 @@ void JournalPage::setMeterControlsEnabled(bool enabled)
 {
     for (QPushButton* button : {BtnReadJournalYear, BtnReadDiary, BtnReadHalf})
         button->setEnabled(enabled);
-}
-
-void JournalPage::SetPrintersInstalled(bool installed)
-{
-    for (QPushButton* button : {BtnPrintJournalYear, BtnPrintDiary, BtnPrintHalf})
-        button->setEnabled(installed);
 }
 
 void JournalPage::clearData()

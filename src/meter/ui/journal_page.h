@@ -34,9 +34,6 @@ public:
     void setMeterControlsEnabled(bool enabled) override;
     // The transfer gauge follows the link.
     void attach(const ui::PageContext& context) override;
-    // Printing needs an installed printer; until the window reports one the print buttons stay
-    // off.
-    void SetPrintersInstalled(bool installed);
 
     QTabWidget* PageJournal;
     QProgressBar* GaugeJournal;

@@ -2,13 +2,14 @@
 
 #include "print/landscape_print.h"
 #include "print/listing_printer.h"
+#include "print/print_dialog.h"
+#include "print/printers.h"
 #include "report/table_export.h"
+#include "ui/file_dialog.h"
 #include "ui/message.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -22,22 +23,54 @@ namespace
 
 QString AskExportPath(QWidget* parent)
 {
-    QString filter = report::kXlsFilter;
-    QString path = QFileDialog::getSaveFileName(
-        parent, QString(), QString(),
-        report::kXlsFilter + QStringLiteral(";;") + report::kCsvFilter, &filter);
+    const ui::FileChoice choice = ui::ChooseFile(parent, {ui::kExportFiles,
+                                                          true,
+                                                          QStringLiteral("SaveDialogExport"),
+                                                          QString(),
+                                                          {report::kXlsFilter, report::kCsvFilter},
+                                                          QString()});
+    QString path = choice.path;
     // The extension of the chosen filter when the user typed none.
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += filter == report::kCsvFilter ? QStringLiteral(".csv") : QStringLiteral(".xls");
+        path +=
+            choice.filter == report::kCsvFilter ? QStringLiteral(".csv") : QStringLiteral(".xls");
     return path;
 }
 
 // One printer for the whole run: a listing too wide for portrait leaves it in landscape, and
-// the user's choices in the dialog carry over to the next printout.
+// the user's choices carry over to the next printout.
 QPrinter& SharedPrinter()
 {
     static QPrinter printer;
     return printer;
+}
+
+// The print dialog, then for a PDF file the save dialog; the dialog offers the last choice of
+// the run first. False when the user cancels either.
+bool ChoosePrinter(QWidget* parent, QPrinter& printer)
+{
+    static QString lastChoice;
+    const QStringList targets =
+        print::PrintTargets(print::InstalledPrinters(), print::DefaultPrinter());
+    const int chosen =
+        Output().choosePrintTarget(parent, targets, print::PreselectedTarget(targets, lastChoice));
+    if (chosen < 0 || chosen >= targets.size())
+        return false;
+    QString pdfPath;
+    if (targets[chosen] == print::kPrintToPdf) {
+        pdfPath = ui::ChooseFile(parent, {ui::kPdfFiles,
+                                          true,
+                                          QStringLiteral("SaveDialogPdf"),
+                                          print::kPrintToPdf,
+                                          {QStringLiteral("PDF (*.pdf)")},
+                                          QStringLiteral("pdf")})
+                      .path;
+        if (pdfPath.isEmpty())
+            return false;
+    }
+    lastChoice = targets[chosen];
+    print::DirectPrinter(printer, lastChoice, pdfPath);
+    return true;
 }
 
 } // namespace
@@ -45,11 +78,7 @@ QPrinter& SharedPrinter()
 OutputHooks& Output()
 {
     static OutputHooks hooks{
-        AskExportPath,
-        [](QWidget* parent, QPrinter& printer) {
-            QPrintDialog dialog(&printer, parent);
-            return dialog.exec() == QDialog::Accepted;
-        },
+        print::AskPrintTarget,
         [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); },
         [] { return 0; },
     };
@@ -94,7 +123,7 @@ report::ReportTable TableOfList(const QTreeWidget& list, const QString& title)
 
 void ExportWithDialog(QWidget* parent, const report::ReportTable& table)
 {
-    const QString path = Output().chooseExportPath(parent);
+    const QString path = AskExportPath(parent);
     if (path.isEmpty())
         return;
     const QString warning = report::ExportTable(path, table, report::FormatForPath(path));
@@ -108,14 +137,14 @@ void ExportWithDialog(QWidget* parent, const report::ReportTable& table)
 void PrintWithDialog(QWidget* parent, const report::ReportTable& table)
 {
     QPrinter& printer = SharedPrinter();
-    if (Output().choosePrinter(parent, printer))
+    if (ChoosePrinter(parent, printer))
         print::PrintListing(printer, table);
 }
 
 void PrintPictureWithDialog(QWidget* parent, const std::function<void(QPainter&, QRect)>& paint)
 {
     QPrinter& printer = SharedPrinter();
-    if (Output().choosePrinter(parent, printer))
+    if (ChoosePrinter(parent, printer))
         print::PrintInLandscape(printer, paint);
 }
 

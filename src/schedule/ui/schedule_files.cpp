@@ -1,10 +1,9 @@
 #include "schedule/ui/schedule_files.h"
 
 #include "schedule/file.h"
+#include "ui/file_dialog.h"
 #include "ui/message.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace zr::schedule
@@ -15,31 +14,12 @@ namespace
 
 const QString kFilter = QStringLiteral("Файлы тарифного расписания (*.tsc)");
 
-// Puts the process's current directory back when it goes out of scope.
-class CurrentDirectoryKeeper
+QString RunDialog(QWidget* parent, bool save, const QString& objectName)
 {
-public:
-    CurrentDirectoryKeeper() : path_(QDir::currentPath()) {}
-    ~CurrentDirectoryKeeper() { QDir::setCurrent(path_); }
-    CurrentDirectoryKeeper(const CurrentDirectoryKeeper&) = delete;
-    CurrentDirectoryKeeper& operator=(const CurrentDirectoryKeeper&) = delete;
-
-private:
-    QString path_;
-};
-
-QString RunDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& objectName)
-{
-    QFileDialog dialog(parent);
-    dialog.setObjectName(objectName);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
-    dialog.setNameFilter(kFilter);
-    dialog.setDefaultSuffix(QStringLiteral("tsc"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return ui::ChooseFile(
+               parent,
+               {ui::kScheduleFiles, save, objectName, QString(), {kFilter}, QStringLiteral("tsc")})
+        .path;
 }
 
 void ShowError(QWidget* parent, const QString& text)
@@ -47,12 +27,39 @@ void ShowError(QWidget* parent, const QString& text)
     ui::ShowMessage(parent, {QMessageBox::Critical, QStringLiteral("Ошибка"), text});
 }
 
+// Writes the image built from the schedule as it now stands; once written, that is what is kept.
+bool Write(QWidget* parent, Schedule& schedule, const QByteArray& image, const QString& path)
+{
+    QString error;
+    if (!WriteFileImage(path, image, &error)) {
+        ShowError(parent, error);
+        return false;
+    }
+    schedule.MarkKept();
+    return true;
+}
+
 } // namespace
+
+bool MayReplaceSchedule(QWidget* parent, Schedule& schedule)
+{
+    if (!schedule.edited())
+        return true;
+    switch (ui::ShowMessage(parent, {QMessageBox::Question, QStringLiteral("Внимание"),
+                                     QStringLiteral("Расписание изменено. Сохранить в файл?"),
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel})) {
+    case QMessageBox::Yes:
+        return SaveTariffAction(parent, schedule);
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool LoadTariffAction(QWidget* parent, Schedule& schedule)
 {
-    const CurrentDirectoryKeeper keeper;
-    const QString path = RunDialog(parent, QFileDialog::AcceptOpen, QStringLiteral("OpenDialog1"));
+    const QString path = RunDialog(parent, false, QStringLiteral("OpenDialog1"));
     return !path.isEmpty() && LoadTariffFile(parent, schedule, path);
 }
 
@@ -76,24 +83,16 @@ bool LoadTariffFile(QWidget* parent, Schedule& schedule, const QString& path)
 
 bool SaveTariffAction(QWidget* parent, Schedule& schedule)
 {
-    const CurrentDirectoryKeeper keeper;
-    const bool pending = schedule.pending();
+    // Saving commits the pending edits, also when the dialog is then cancelled.
     const QByteArray image = BuildFileImage(schedule);
-    const QString path = RunDialog(parent, QFileDialog::AcceptSave, QStringLiteral("SaveDialog1"));
-    QString error;
-    if (!path.isEmpty() && !WriteFileImage(path, image, &error))
-        ShowError(parent, error);
-    return pending;
+    const QString path = RunDialog(parent, true, QStringLiteral("SaveDialog1"));
+    return !path.isEmpty() && Write(parent, schedule, image, path);
 }
 
 bool SaveTariffFile(QWidget* parent, Schedule& schedule, const QString& path)
 {
-    QString error;
-    if (!WriteFileImage(path, BuildFileImage(schedule), &error)) {
-        ShowError(parent, error);
-        return false;
-    }
-    return true;
+    const QByteArray image = BuildFileImage(schedule);
+    return Write(parent, schedule, image, path);
 }
 
 } // namespace zr::schedule

@@ -57,16 +57,28 @@ void SchedulePage::Redraw()
     Holidays->ShowSchedule();
 }
 
+bool SchedulePage::MayReplace()
+{
+    const bool pending = Model.pending();
+    const bool may = MayReplaceSchedule(this, Model);
+    // An answer Да commits the pending edits, whether the file is then saved or not.
+    if (pending && !Model.pending())
+        Redraw();
+    return may;
+}
+
 void SchedulePage::ActionNewSchedExecute()
 {
     ShowPages();
+    if (!MayReplace())
+        return;
     Model.NewSchedule();
     Redraw();
 }
 
 void SchedulePage::ActionLoadTariffExecute()
 {
-    if (!LoadTariffAction(this, Model))
+    if (!MayReplace() || !LoadTariffAction(this, Model))
         return;
     ShowPages();
     Redraw();
@@ -75,7 +87,9 @@ void SchedulePage::ActionLoadTariffExecute()
 void SchedulePage::ActionSaveTariffExecute()
 {
     // Saving commits the pending edits, which the editor then shows as ordinary records.
-    if (SaveTariffAction(this, Model))
+    const bool pending = Model.pending();
+    SaveTariffAction(this, Model);
+    if (pending)
         Redraw();
 }
 
@@ -90,7 +104,10 @@ bool SchedulePage::ActionWriteSchedExecute()
     Redraw();
     if (!context_.link)
         return false;
-    write.drained = [this] { emit written(); };
+    write.drained = [this, sent = Model.content()] {
+        Model.SetKept(sent);
+        emit written();
+    };
     write.failed = [this](const QString&) {
         emit writeFailed(QStringLiteral("Во время записи тарифного расписания произошла ошибка. "
                                         "Описание смотрите на закладке Протокол."));
@@ -104,6 +121,8 @@ bool SchedulePage::ActionReadSchedExecute()
     if (!context_.link)
         return false;
     ShowPages();
+    if (!MayReplace())
+        return false;
     GaugeSched->setMaximum(kReadGaugeMaximum);
     GaugeSched->setValue(0);
     link::Batch read = BuildScheduleRead(

@@ -26,6 +26,8 @@ public:
     // The transfers go through the link, their acknowledgements to the operation log.
     void attach(const ui::PageContext& context) override;
 
+    // New, load and read replace the schedule: an edited one is first offered to be saved
+    // (MayReplaceSchedule). The window asks MayReplace() before it closes.
     void ActionNewSchedExecute();
     void ActionLoadTariffExecute();
     void ActionSaveTariffExecute();
@@ -33,6 +35,8 @@ public:
     // controls off until the queue drains).
     bool ActionWriteSchedExecute();
     bool ActionReadSchedExecute();
+    // False when the user keeps an edited schedule (Отмена, or no file saved after Да).
+    bool MayReplace();
 
     // The one schedule of the program, shown by the editor and the holidays page.
     Schedule Model;

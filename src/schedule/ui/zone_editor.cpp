@@ -2,6 +2,7 @@
 
 #include "schedule/ui/day_bar.h"
 #include "schedule/ui/tariff_colors.h"
+#include "schedule/ui/time_field.h"
 #include "ui/widgets.h"
 
 #include <QAction>
@@ -68,6 +69,11 @@ void SetButtonColor(QRadioButton* button, const QColor& color)
     button->setPalette(palette);
 }
 
+QString RecordCountText(int records)
+{
+    return QStringLiteral("Записей: %1 из %2").arg(records).arg(kZoneSlots);
+}
+
 void SetRow(QTreeWidgetItem* row, const Zone& zone)
 {
     row->setText(0, zone.time);
@@ -116,9 +122,8 @@ ZoneEditor::ZoneEditor(Schedule* schedule, TariffColors* colors, QWidget* parent
     GroupTariff->setObjectName(QStringLiteral("GroupTariff"));
     auto* tariffLayout = new QHBoxLayout(GroupTariff);
     tariffLayout->setContentsMargins(6, 2, 6, 2);
-    DateTimeZone = new QTimeEdit(GroupTariff);
+    DateTimeZone = new TimeField(GroupTariff);
     DateTimeZone->setObjectName(QStringLiteral("DateTimeZone"));
-    DateTimeZone->setDisplayFormat(QStringLiteral("HH:mm"));
     tariffLayout->addWidget(DateTimeZone);
     TariffButtons = AddTariffRow(GroupTariff, tariffLayout, Tariff, QStringLiteral("Tariff"));
     left->addWidget(GroupTariff);
@@ -202,9 +207,12 @@ ZoneEditor::ZoneEditor(Schedule* schedule, TariffColors* colors, QWidget* parent
     StatusBar1->setSizeGripEnabled(false);
     for (QLabel*& panel : StatusPanel) {
         panel = new QLabel(StatusBar1);
-        panel->setFixedWidth(50);
         StatusBar1->addWidget(panel);
     }
+    // The record count says what it counts and how many of the meter's slots it takes.
+    StatusPanel[0]->setMinimumWidth(
+        StatusPanel[0]->fontMetrics().horizontalAdvance(RecordCountText(kZoneSlots * 10)) + 8);
+    StatusPanel[1]->setFixedWidth(50);
     listLayout->addWidget(StatusBar1);
     // The zone list takes the height of the tariff groups beside it, not its own wish.
     PanelList->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
@@ -253,7 +261,7 @@ void ZoneEditor::ShowState()
 {
     BitBtnRedo->setEnabled(schedule_->pending());
     BitBtnUndo->setEnabled(schedule_->pending());
-    StatusPanel[0]->setText(QString::number(schedule_->recordCount()));
+    StatusPanel[0]->setText(RecordCountText(schedule_->recordCount()));
     emit stateShown();
 }
 
