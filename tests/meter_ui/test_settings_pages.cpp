@@ -144,7 +144,8 @@ void TestSettingsPages::queuedClockIsTheClockAtSending()
     r.settings.ActionSettingExecute();
     QCOMPARE(r.notices, (QList<QPair<QString, bool>>{{"запись ожидает окончания чтения", true}}));
     QVERIFY(r.writeDrained());
-    QCOMPARE(r.notices.last(), (QPair<QString, bool>{"запись ожидает окончания чтения", false}));
+    QCOMPARE(r.notices, (QList<QPair<QString, bool>>{{"запись ожидает окончания чтения", true},
+                                                     {"запись ожидает окончания чтения", false}}));
 
     const auto w = r.written[0][0].value<SettingsWriteInput>();
     QVERIFY(w.clockWritten);

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <memory>
+#include <utility>
 
 namespace zr::meter
 {
@@ -192,8 +193,9 @@ void SettingsPage::ActionSettingExecute()
     }
     // Queued behind a read, the write (and the clock it takes) waits until the read has ended.
     const bool waits = context_.link->batchQueued();
-    const auto started = [this, waits] {
-        if (waits)
+    const auto waiting = std::make_shared<bool>(waits);
+    const auto started = [this, waiting] {
+        if (std::exchange(*waiting, false))
             emit notice(kWaitingNotice, false);
     };
     batch.progress = [started](int, int) { started(); };
