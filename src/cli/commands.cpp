@@ -369,7 +369,10 @@ CommandResult SetClock(Session& session, const CliOptions& o)
     if (!clock.ok())
         return {clock, {}};
     meter::SettingsWriteInput in;
-    const QDateTime time = o.clockTime.isValid() ? o.clockTime : QDateTime::currentDateTime();
+    // The time is taken when the request goes on the line; the line printed is the one written.
+    in.pickedAt = QDateTime::currentDateTime();
+    in.clockFollowsComputer = !o.clockTime.isValid();
+    const QDateTime time = o.clockTime.isValid() ? o.clockTime : in.pickedAt;
     in.writeClock = true;
     in.date = time.date();
     in.time = time.time();

@@ -6,6 +6,8 @@
 #include "link/port_name.h"
 #include "link/traffic_log.h"
 
+#include <algorithm>
+
 namespace zr::link
 {
 
@@ -116,8 +118,14 @@ QList<QByteArray> MeterLink::queue() const
     QList<QByteArray> frames;
     frames.reserve(queue_.size());
     for (const Entry& entry : queue_)
-        frames.append(entry.request.compose ? AppendCrc(entry.request.compose()) : entry.frame);
+        frames.append(entry.frame.isEmpty() ? AppendCrc(entry.request.compose()) : entry.frame);
     return frames;
+}
+
+bool MeterLink::batchQueued() const
+{
+    return std::any_of(queue_.begin(), queue_.end(),
+                       [](const Entry& entry) { return entry.running != nullptr; });
 }
 
 // The head was answered: it leaves, and its batch advances (and drains after its last answer)
@@ -178,7 +186,12 @@ void MeterLink::CommandsChange()
             CancelQueue();
             return;
         }
-        current_ = OnLine(queue_.first());
+        // A late frame is made once, when its request first reaches the head: what goes on the
+        // line is what its batch was told it made.
+        Entry& head = queue_.first();
+        if (head.request.compose && head.frame.isEmpty())
+            head.frame = AppendCrc(head.request.compose());
+        current_ = OnLine(head);
         // Restarting a running send timer would only delay the exchange.
         if (!timer1_->isActive())
             timer1_->start();
@@ -205,11 +218,10 @@ QString MeterLink::Tariff() const
     return values_ ? values_->currentTariffText() : QString();
 }
 
-// The frame as it goes on the line: composed now if it is made late, the password filled in.
+// The frame as it goes on the line: the password filled in.
 QByteArray MeterLink::OnLine(const Entry& entry) const
 {
-    const QByteArray frame =
-        entry.request.compose ? AppendCrc(entry.request.compose()) : entry.frame;
+    const QByteArray& frame = entry.frame;
     const uint8_t code = uint8_t(frame[0]);
     return (code == EnterPassword || code == WritePassword) ? InsertPassword(frame) : frame;
 }

@@ -78,6 +78,8 @@ public:
     // The queued frames, head first, with their CRC.
     QList<QByteArray> queue() const;
     QByteArray currentRequest() const { return current_; }
+    // A batch's request is in the queue: a batch queued now waits for it.
+    bool batchQueued() const;
     bool connected() const { return connected_; }
     bool addressSearch() const { return addressSearch_; }
     int exchangeCount() const { return exchangeCount_; }
@@ -131,7 +133,7 @@ private:
     };
     struct Entry {
         Request request;
-        QByteArray frame;                 // with CRC, unless composed when it reaches the head
+        QByteArray frame;                 // with CRC; a composed one from when it reaches the head
         std::shared_ptr<Running> running; // null: the idle cycle's request
     };
     // Empties the queue; each batch in it learns why (failed with the reason, or cancelled).

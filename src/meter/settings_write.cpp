@@ -11,6 +11,9 @@
 #include "meter/request.h"
 #include "meter/write_opening.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace zr::meter
 {
 
@@ -21,8 +24,6 @@ using namespace zr::link;
 
 constexpr int kMaxFactoryNumber = 999999; // six digits, as the meter shows it
 constexpr qint64 kMaxU24 = 16777215;
-// The clock request reaches the meter a moment after the command, so the time written runs ahead.
-constexpr int kClockLeadSeconds = 3;
 
 QByteArray U24(uint32_t value)
 {
@@ -43,6 +44,19 @@ QDateTime PickedDateTime(const SettingsWriteInput& in)
     return QDateTime(in.date, in.time, Qt::UTC);
 }
 
+// The meter's clock in the pickers' form: local date and time, no zone rules (no gap, no repeat).
+QDateTime MeterForm(const QDateTime& local)
+{
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
+QDateTime NearestSecond(const QDateTime& time)
+{
+    const QDateTime rounded = time.addMSecs(500);
+    return QDateTime(rounded.date(),
+                     QTime(0, 0).addSecs(rounded.time().msecsSinceStartOfDay() / 1000), Qt::UTC);
+}
+
 QString BaudText(int index)
 {
     const int baud = BaudForIndex(index);
@@ -53,11 +67,9 @@ QString BaudText(int index)
 QString Refusal(const SettingsWriteInput& in)
 {
     if (in.writeClock) {
-        const QDateTime picked = PickedDateTime(in);
-        if (!EncodeMeterTimestamp(picked) ||
-            !EncodeMeterTimestamp(picked.addSecs(kClockLeadSeconds)))
+        if (!EncodeMeterTimestamp(PickedDateTime(in)))
             return QStringLiteral("Время счетчика можно установить только от 01.01.2000 "
-                                  "00:00:00 до 07.02.2136 06:28:12.");
+                                  "00:00:00 до 07.02.2136 06:28:15.");
     }
     if (in.writePassword) {
         if (in.newPassword.size() > kPasswordLength)
@@ -102,27 +114,54 @@ uint8_t IndicationMask(const std::array<bool, 5>& items)
     return mask;
 }
 
+QDateTime ClockToWrite(const SettingsWriteInput& in, const QDateTime& now)
+{
+    if (in.clockFollowsComputer)
+        return NearestSecond(MeterForm(now));
+    const qint64 waited = in.pickedAt.isValid() ? std::max<qint64>(0, in.pickedAt.msecsTo(now)) : 0;
+    return NearestSecond(PickedDateTime(in).addMSecs(waited));
+}
+
 link::Batch BuildSettingsBatch(const SettingsWriteInput& in,
-                               const SettingsAcknowledged& acknowledged)
+                               const SettingsAcknowledged& acknowledged, ComputerClock now)
 {
     const QString refusal = Refusal(in);
     if (!refusal.isEmpty())
         return link::Batch::Refused(refusal);
+    if (!now)
+        now = [] { return QDateTime::currentDateTime(); };
 
     link::Batch batch = WriteBatchOpening();
     // Each acknowledgement tells what this batch wrote, whatever the controls show by the time
-    // the answer arrives.
-    const auto write = [&](FunctionCode function, const QByteArray& payload = {}) {
-        batch.add(Request(function, payload), [in, acknowledged, function](const QByteArray&) {
-            if (acknowledged)
-                acknowledged(AcknowledgeSettingsWrite(function, in));
+    // the answer arrives; the clock is known once its request has gone on the line.
+    const auto clockSent = std::make_shared<std::optional<ClockWrite>>();
+    const auto acknowledge = [in, acknowledged, clockSent](FunctionCode function) {
+        return [in, acknowledged, clockSent, function](const QByteArray&) {
+            if (acknowledged) {
+                SettingsWriteInput written = in;
+                written.clockWritten = *clockSent;
+                acknowledged(AcknowledgeSettingsWrite(function, written));
+            }
             return QString();
-        });
+        };
+    };
+    const auto write = [&](FunctionCode function, const QByteArray& payload = {}) {
+        batch.add(Request(function, payload), acknowledge(function));
     };
     if (in.writeClock) {
-        QByteArray p(1, char(in.daylightSaving ? 0x80 : 0x00));
-        AppendU32(p, *EncodeMeterTimestamp(PickedDateTime(in).addSecs(kClockLeadSeconds)));
-        write(WriteClock, p);
+        batch.addComposed(
+            [in, now, clockSent] {
+                const QDateTime sentAt = now();
+                QDateTime clock = ClockToWrite(in, sentAt);
+                // A typed time at the end of the meter's range is not advanced past it.
+                if (!EncodeMeterTimestamp(clock))
+                    clock = PickedDateTime(in);
+                *clockSent = ClockWrite{clock, sentAt};
+                QByteArray p(1, char(in.daylightSaving ? 0x80 : 0x00));
+                AppendU32(p, *EncodeMeterTimestamp(clock));
+                return Request(WriteClock, p);
+            },
+            acknowledge(WriteClock));
     }
     if (in.writePassword)
         write(WritePassword, QByteArray(kPasswordLength, '\0'));
@@ -175,9 +214,12 @@ SettingsAcknowledgement AcknowledgeSettingsWrite(uint8_t function, const Setting
         ack.newBaudIndex = in.newBaudIndex;
         break;
     case WriteClock:
-        ack.logText = QStringLiteral("Время=") + FormatDateTime(PickedDateTime(in), locale) +
-                      (in.daylightSaving ? QStringLiteral(" Автопереход на летнее время")
-                                         : QStringLiteral(" Нет автоперехода на летнее время"));
+        ack.clockWritten = in.clockWritten;
+        ack.logText =
+            QStringLiteral("Время=") +
+            FormatDateTime(in.clockWritten ? in.clockWritten->clock : PickedDateTime(in), locale) +
+            (in.daylightSaving ? QStringLiteral(" Автопереход на летнее время")
+                               : QStringLiteral(" Нет автоперехода на летнее время"));
         break;
     case WriteIndication: {
         ack.logText = QStringLiteral("Режим индикации=");

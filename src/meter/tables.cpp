@@ -3,6 +3,11 @@
 namespace zr::meter
 {
 
+int TitleNumber(int numberField, uint32_t reportedNumber)
+{
+    return numberField > 0 ? numberField : int(reportedNumber);
+}
+
 QString NumberTitle(int number, const QString& separator)
 {
     return number >= 1 ? QStringLiteral("Счетчик № %1").arg(number) + separator : QString();

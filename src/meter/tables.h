@@ -13,10 +13,14 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 
 namespace zr::meter
 {
 
+// The number the titles name: the factory number field's, or the meter's own while the field is
+// 0 (outside production and master mode it stays 0).
+int TitleNumber(int numberField, uint32_t reportedNumber);
 // The titles' prefix: "Счетчик № " + number + separator when the number is at least 1.
 QString NumberTitle(int number, const QString& separator);
 QString ReadingsTitle(int number);

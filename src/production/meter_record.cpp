@@ -40,7 +40,10 @@ RecordInput RecordInputOf(const meter::MeterState& meter, int numberField,
     if (batch.writeIndication)
         input.indicator = meter::IndicationMask(batch.indication);
     if (batch.writeClock) {
-        input.dateTime = QDateTime(batch.date, batch.time);
+        // The clock that went on the line; the pickers' only if it is not known.
+        input.dateTime = batch.clockWritten ? QDateTime(batch.clockWritten->clock.date(),
+                                                        batch.clockWritten->clock.time())
+                                            : QDateTime(batch.date, batch.time);
         input.summer = batch.daylightSaving;
     }
     if (batch.writePassword)

@@ -27,7 +27,7 @@ struct RecordInput {
     std::optional<int> address;   // SpinNewAddr  ("Записать параметры связи")
     std::optional<QString> baud;  // ComboNewBaud ("Записать параметры связи")
     std::optional<int> indicator; // CheckSetIndi ("Установить индикацию")
-    std::optional<QDateTime> dateTime; // DatePicker + TimePicker ("Установить время")
+    std::optional<QDateTime> dateTime; // the clock written ("Установить время")
     std::optional<bool> summer;        // CheckBoxClock ("Установить время")
     std::optional<QString> pass;       // LabeledPass1 ("Записать новый пароль")
     std::optional<int> countDay, countHour; // "Установить расч. день и час"

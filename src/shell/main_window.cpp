@@ -2,6 +2,7 @@
 
 #include "link/meter_link.h"
 #include "meter/device_state.h"
+#include "meter/tables.h"
 #include "meter/ui/settings_page.h"
 #include "meter/ui/status_dialog.h"
 #include "meter/ui/table_output.h"
@@ -237,7 +238,9 @@ void MainWindow::AttachPages()
     context.device = device_;
     context.logOperation = [this](const QString& event) { LogOperation(event); };
     context.output = &meter::Output();
-    context.output->numberField = [this] { return pages_->settings->NumberFieldValue(); };
+    context.output->numberField = [this] {
+        return meter::TitleNumber(pages_->settings->NumberFieldValue(), device_->factoryNumber());
+    };
     pages_->attach(context);
 
     PageEnds ends;
@@ -260,6 +263,11 @@ void MainWindow::AttachPages()
     // into the meter; without the server's time nothing is written.
     ends.settingsMayStart = [this] { return !production_ || production_->SetClockFromServer(); };
     ConnectPages(*pages_, *this, *panel_, *PageControl1, ends);
+    connect(pages_->settings, &meter::SettingsPage::notice, StatusPanelNotice,
+            [this](const QString& text, bool shown) {
+                shown ? ShowNotice(StatusPanelNotice, text)
+                      : WithdrawNotice(StatusPanelNotice, text);
+            });
 }
 
 void MainWindow::LogOperation(const QString& event)

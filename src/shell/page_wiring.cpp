@@ -47,6 +47,11 @@ void ConnectPages(const PageSet& pages, const WindowActions& actions, Connection
                      &ConnectionPanel::setLinkParameters);
     QObject::connect(settings, &SettingsPage::accessPasswordWritten, &panel,
                      &ConnectionPanel::setAccessPassword);
+    // The new link parameters start as the ones the link talks at.
+    QObject::connect(settings, &SettingsPage::takeFromMeterRequested, settings, [settings, &panel] {
+        const LineSettings line = panel.settings();
+        settings->TakeFromMeter(line.address, line.speedIndex);
+    });
     QObject::connect(settings, &SettingsPage::written, settings, ends.settingsWritten);
     QObject::connect(settings, &SettingsPage::writeFailed, settings, ends.writeFailed);
 }

@@ -48,6 +48,12 @@ void ShowNotice(QLabel* label, const QString& text)
     label->setVisible(!text.isEmpty());
 }
 
+void WithdrawNotice(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        ShowNotice(label, QString());
+}
+
 void ShowLinkStatus(link::MeterLink& link, const StatusPanels& panels)
 {
     auto* status = new StatusThrottle(2, &link);

@@ -31,6 +31,8 @@ StatusPanels CreateStatusPanels(QStatusBar& bar);
 
 // Shows `text` in `label`, hiding the label while the text is empty.
 void ShowNotice(QLabel* label, const QString& text);
+// Takes `text` down if `label` still shows it; a newer notice stays.
+void WithdrawNotice(QLabel* label, const QString& text);
 
 // The link's status texts reach the panels at most ten times a second, the newest one always.
 void ShowLinkStatus(link::MeterLink& link, const StatusPanels& panels);

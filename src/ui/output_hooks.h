@@ -18,7 +18,7 @@ struct OutputHooks {
         choosePrintTarget;
     // Opens a saved file with the desktop's program for it; failures are ignored.
     std::function<void(const QString& path)> openFile;
-    // The value of the factory number field SpinEdit_Number, for the titles.
+    // The number the titles name: SpinEdit_Number's value, or the meter's number while it is 0.
     std::function<int()> numberField;
 };
 

@@ -720,6 +720,31 @@ private slots:
         QCOMPARE(r.handshake(), AppendCrc(Hex("050302")));
     }
 
+    // A composed request is made once: a batch queued while it is on the line neither remakes
+    // nor repeats it, and the frame the answer is judged against is the one sent.
+    void composedRequestIsMadeOnce()
+    {
+        Rig r;
+        r.start();
+        QVERIFY(!r.link.batchQueued());
+        int made = 0;
+        Batch batch;
+        batch.addComposed([&made] { return Hex("0503") + char(++made); });
+        r.link.Enqueue(batch);
+        QVERIFY(r.link.batchQueued());
+        r.exchange(); // the start's version read
+        QCOMPARE(made, 1);
+        QCOMPARE(r.handshake(), AppendCrc(Hex("050301")));
+        r.link.Enqueue(Batch().add(Hex("0102")));
+        r.link.queue();
+        QCOMPARE(made, 1);
+        QCOMPARE(r.link.currentRequest(), AppendCrc(Hex("050301")));
+        r.port.deliver(Ack(Hex("05")));
+        QCOMPARE(r.link.queue(), QList<QByteArray>{AppendCrc(Hex("0102"))});
+        r.exchange();
+        QVERIFY(!r.link.batchQueued()); // the idle cycle's request belongs to no batch
+    }
+
     // The password is scrambled with the snapshot's values as they stand when the request goes
     // on the line: after a display reset that is factory number 0.
     void passwordUsesTheSnapshotNow()

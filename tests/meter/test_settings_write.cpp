@@ -7,6 +7,7 @@
 
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 using namespace zr::meter;
 using zr::test::FramesText;
@@ -53,19 +54,19 @@ private slots:
         row(
             "nothing ticked", [](SettingsWriteInput&) {}, "");
         row(
-            "clock with daylight saving, plus 3 s",
+            "clock with daylight saving, nothing added",
             [](SettingsWriteInput& in) {
                 in.writeClock = true;
                 in.daylightSaving = true;
             },
-            "05 07 80 03 00 00 00");
+            "05 07 80 00 00 00 00");
         row(
-            "clock without daylight saving",
+            "clock without daylight saving, to the nearest second",
             [](SettingsWriteInput& in) {
                 in.writeClock = true;
-                in.time = QTime(0, 0, 57, 999);
+                in.time = QTime(0, 0, 57, 500);
             },
-            "05 07 00 3C 00 00 00");
+            "05 07 00 3A 00 00 00");
         row(
             "new password, filled in by the link",
             [](SettingsWriteInput& in) {
@@ -161,7 +162,7 @@ private slots:
                 in.factoryNumber = 120034;
                 in.newAddress = 34;
             },
-            "05 07 00 03 00 00 00 | 15 08 00 00 00 00 00 00 | 02 05 E2 D4 01 | 0B 04 64 22 | "
+            "05 07 00 00 00 00 00 | 15 08 00 00 00 00 00 00 | 02 05 E2 D4 01 | 0B 04 64 22 | "
             "23 04 00 01 | 0E 03 00 | 1F 03 00 | 2D 0C 00 00 00 00 00 00 00 00 00 00 | 09 02 | "
             "03 04 22 00");
     }
@@ -192,11 +193,11 @@ private slots:
             },
             clock);
         row(
-            "clock past the counter with its 3 s",
+            "clock past the counter",
             [](SettingsWriteInput& in) {
                 in.writeClock = true;
                 in.date = QDate(2136, 2, 7);
-                in.time = QTime(6, 28, 13);
+                in.time = QTime(6, 28, 16);
             },
             clock);
         row(
@@ -204,7 +205,7 @@ private slots:
             [](SettingsWriteInput& in) {
                 in.writeClock = true;
                 in.date = QDate(2136, 2, 7);
-                in.time = QTime(6, 28, 12);
+                in.time = QTime(6, 28, 15);
             },
             QString());
         row(
@@ -322,7 +323,7 @@ private slots:
         QTest::newRow("number") << int(WriteNumber) << QStringLiteral("Номер=120034");
         QTest::newRow("link") << int(WriteLinkParameters)
                               << QStringLiteral("Адрес=34 Скорость=19200");
-        QTest::newRow("clock, without the added 3 s")
+        QTest::newRow("clock, the pickers' while none was sent")
             << int(WriteClock)
             << QStringLiteral("Время=05.03.2026 14:07:09 Автопереход на летнее время");
         QTest::newRow("indication")
@@ -372,6 +373,81 @@ private slots:
         }
         if (ack.newAccessPassword)
             QCOMPARE(*ack.newAccessPassword, QStringLiteral("секрет"));
+    }
+
+    void clockToWrite_data()
+    {
+        QTest::addColumn<bool>("follows");
+        QTest::addColumn<QDateTime>("picked");
+        QTest::addColumn<QDateTime>("pickedAt");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDateTime>("written");
+        const QDateTime at(QDate(2026, 3, 5), QTime(14, 7, 9));
+        const QDateTime typed(QDate(2020, 1, 1), QTime(8, 0));
+        QTest::newRow("the computer's clock at sending")
+            << true << at << at << at.addMSecs(81400) << at.addSecs(81);
+        QTest::newRow("the computer's clock, nearest second up")
+            << true << at << at << at.addMSecs(81600) << at.addSecs(82);
+        QTest::newRow("typed time advanced by the wait")
+            << false << typed << at << at.addMSecs(85700) << typed.addSecs(86);
+        QTest::newRow("typed time across midnight")
+            << false << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)) << at << at.addSecs(2)
+            << QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1));
+        QTest::newRow("no time of reading: not advanced")
+            << false << typed << QDateTime() << at << typed;
+        QTest::newRow("computer's clock set back meanwhile: not advanced")
+            << false << typed << at << at.addSecs(-60) << typed;
+    }
+
+    void clockToWrite()
+    {
+        QFETCH(bool, follows);
+        QFETCH(QDateTime, picked);
+        QFETCH(QDateTime, pickedAt);
+        QFETCH(QDateTime, now);
+        QFETCH(QDateTime, written);
+        SettingsWriteInput in = Base();
+        in.clockFollowsComputer = follows;
+        in.date = picked.date();
+        in.time = picked.time();
+        in.pickedAt = pickedAt;
+        const QDateTime clock = ClockToWrite(in, now);
+        QCOMPARE(clock.date(), written.date());
+        QCOMPARE(clock.time(), written.time());
+    }
+
+    // The clock's payload is made when its request goes on the line, and the acknowledgement
+    // tells (and logs) that clock, not the one the pickers showed when F12 was pressed.
+    void clockMadeWhenSent()
+    {
+        SettingsWriteInput in = Base();
+        in.writeClock = true;
+        in.date = QDate(2026, 3, 5);
+        in.time = QTime(14, 7, 9);
+        in.pickedAt = QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9));
+        QDateTime now = in.pickedAt;
+        std::optional<SettingsAcknowledgement> ack;
+        zr::link::Batch batch = BuildSettingsBatch(
+            in, [&ack](const SettingsAcknowledgement& a) { ack = a; }, [&now] { return now; });
+        const zr::link::Request& clock = batch.requests[3];
+        QVERIFY(clock.compose);
+        now = now.addSecs(79); // the write waited behind a read
+        QCOMPARE(FramesText({clock.compose()}), QStringLiteral("05 07 00 DC 4A 3C 31"));
+        now = now.addSecs(5); // the answer comes later still
+        QCOMPARE(clock.decoder(zr::frame::AppendCrc(zr::test::Hex("0502"))), QString());
+        QVERIFY(ack && ack->clockWritten);
+        QCOMPARE(ack->clockWritten->clock.time(), QTime(14, 8, 28));
+        QCOMPARE(ack->clockWritten->sentAt, in.pickedAt.addSecs(79));
+        QCOMPARE(AcknowledgeSettingsWrite(
+                     zr::link::WriteClock,
+                     [&] {
+                         SettingsWriteInput w = in;
+                         w.clockWritten = ack->clockWritten;
+                         return w;
+                     }(),
+                     QLocale(QLocale::Russian))
+                     .logText,
+                 QStringLiteral("Время=05.03.2026 14:08:28 Нет автоперехода на летнее время"));
     }
 
     // Each write of a batch carries its acknowledgement, with the values the batch was built

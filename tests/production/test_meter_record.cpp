@@ -129,6 +129,15 @@ QList<Case> Cases()
         {"manual record: the snapshot only", ReadMeter(), 123456, std::nullopt, Read(123456)});
     cases.append({"after a batch with every item", ReadMeter(), 123456, EveryItem(), Written()});
     {
+        // The clock went on the line 79 s after F12: the record holds what the meter got.
+        meter::SettingsWriteInput late = EveryItem();
+        const QDateTime sent(QDate(2026, 3, 5), QTime(14, 8, 28));
+        late.clockWritten = meter::ClockWrite{QDateTime(sent.date(), sent.time(), Qt::UTC), sent};
+        RecordInput r = Written();
+        r.dateTime = sent;
+        cases.append({"after a batch whose clock waited", ReadMeter(), 123456, late, r});
+    }
+    {
         meter::SettingsWriteInput none;
         none.writeClock = false;
         cases.append({"after a batch with no item", ReadMeter(), 123456, none, Read(123456)});

@@ -7,8 +7,10 @@
 #include "meter/device_info.h"
 #include "meter/device_state.h"
 #include "meter/encodings.h"
+#include "meter/ui/journal_page.h"
 #include "meter/ui/plc_page.h"
 #include "meter/ui/settings_page.h"
+#include "meter/ui/table_output.h"
 #include "platform/serial_port.h"
 #include "schedule/ui/schedule_page.h"
 #include "shell/application.h"
@@ -18,6 +20,7 @@
 #include "shell/indicator_shape.h"
 #include "shell/main_window.h"
 #include "shell/protocol_page.h"
+#include "shell/status_panels.h"
 #include "sim/demo.h"
 #include "sim/meter.h"
 #include "sim/sim_port.h"
@@ -183,6 +186,7 @@ private slots:
     void refusedValueQueuesNothing();
     void unwritableLogTellsTheUser();
     void powerLineParameters();
+    void windowAroundTheSettingsWrite();
     void viewerShowsOneMeter();
     void standardButtonsSpeakRussian();
 };
@@ -470,7 +474,12 @@ void TestSetup::everySettingOnPseudoTerminal()
     QTRY_COMPARE_WITH_TIMEOUT(drained.count(), 1, 20000);
     QCOMPARE(window.Shape1->Color(), QColor(0, 255, 0));
     QVERIFY2(catcher.messages.isEmpty(), qPrintable(catcher.messages.value(0).text));
-    QCOMPARE(drained[0][0].value<zr::meter::SettingsWriteInput>().factoryNumber, 120034);
+    const auto batch = drained[0][0].value<zr::meter::SettingsWriteInput>();
+    QCOMPARE(batch.factoryNumber, 120034);
+    // The typed time advanced by the moments the clock request waited behind the opening.
+    QVERIFY(batch.clockWritten);
+    const QDateTime sent(batch.clockWritten->clock.date(), batch.clockWritten->clock.time());
+    QVERIFY2(sent >= written && sent <= written.addSecs(5), qPrintable(sent.toString()));
 
     // The PC side followed the new link parameters and the new password.
     zr::shell::ConnectionPanel* panel = window.Connection();
@@ -481,7 +490,7 @@ void TestSetup::everySettingOnPseudoTerminal()
 
     // One line per acknowledgement, in the order of the answers, bytes in Windows-1251.
     const QStringList expected = {
-        "Время=" + zr::meter::FormatDateTime(written, QLocale()) + " Автопереход на летнее время",
+        "Время=" + zr::meter::FormatDateTime(sent, QLocale()) + " Автопереход на летнее время",
         "Пароль=xyz123",
         "Номер=120034",
         "Plc-группа=100, Plc-адрес=34",
@@ -524,7 +533,7 @@ void TestSetup::everySettingOnPseudoTerminal()
     QCOMPARE(int(d->mode), 8);
     QVERIFY(c->clockShown);
     const QDateTime meterClock = zr::meter::DecodeMeterTimestamp(c->clockSeconds);
-    QVERIFY2(meterClock >= written.addSecs(3) && meterClock <= written.addSecs(120),
+    QVERIFY2(meterClock >= sent && meterClock <= written.addSecs(120),
              qPrintable(meterClock.toString(Qt::ISODate)));
     QCOMPARE(c->summer, QStringLiteral("да"));
     QTRY_COMPARE_WITH_TIMEOUT(Plc<QLineEdit>(window, "EditGroup")->text(), QStringLiteral("100"),
@@ -637,6 +646,47 @@ void TestSetup::powerLineParameters()
     QTRY_COMPARE_WITH_TIMEOUT(Plc<QLineEdit>(d.window, "EditGroup")->text(), QStringLiteral("12"),
                               10000);
     QCOMPARE(Plc<QLineEdit>(d.window, "EditAddress")->text(), QStringLiteral("34"));
+    QVERIFY(d.catcher.messages.isEmpty());
+}
+
+// Around F12 in the window: titles name the meter while the number field is 0, "Взять из
+// счетчика" takes the line's address and speed, and a write queued behind a read says so in the
+// status bar until it starts, without taking down a newer notice.
+void TestSetup::windowAroundTheSettingsWrite()
+{
+    Demo d;
+    d.connect();
+    QCOMPARE(Settings<QSpinBox>(d.window, "SpinEdit_Number")->value(), 0);
+    QCOMPARE(zr::meter::Output().numberField(), int(d.meter().factoryNumber));
+
+    auto* fromMeter = Settings<QPushButton>(d.window, "BtnFromMeter");
+    QTRY_VERIFY_WITH_TIMEOUT(fromMeter->isEnabled() && d.window.Device()->values().integration,
+                             10000);
+    fromMeter->click();
+    zr::shell::ConnectionPanel* panel = d.window.Connection();
+    QCOMPARE(Settings<QSpinBox>(d.window, "SpinNewAddr")->value(), panel->SpinAddr->value());
+    QCOMPARE(Settings<QComboBox>(d.window, "ComboNewBaud")->currentIndex(),
+             panel->ComboBaud->currentIndex());
+    QCOMPARE(Settings<QSpinBox>(d.window, "SpinIntegra")->value(), d.meter().integration + 1);
+
+    UntickAll(d.window);
+    Settings<QCheckBox>(d.window, "CheckTime")->setChecked(true);
+    QLabel* notice = d.window.StatusPanelNotice;
+    const QString waiting = QStringLiteral("запись ожидает окончания чтения");
+    Child<QPushButton>(d.window.Journal(), "BtnReadHalf")->click();
+    QVERIFY(d.window.ActionSetting->isEnabled());
+    d.window.ActionSetting->trigger();
+    QCOMPARE(notice->text(), waiting);
+    QVERIFY(notice->isVisibleTo(&d.window));
+    QVERIFY(d.result());
+    QVERIFY(!notice->isVisibleTo(&d.window));
+
+    d.window.ActionSetting->trigger();
+    d.window.ActionSetting->trigger(); // behind the first
+    QCOMPARE(notice->text(), waiting);
+    zr::shell::ShowNotice(notice, QStringLiteral("newer"));
+    QTRY_VERIFY_WITH_TIMEOUT(!d.window.Link()->batchQueued(), 10000);
+    QCOMPARE(notice->text(), QStringLiteral("newer"));
     QVERIFY(d.catcher.messages.isEmpty());
 }
 

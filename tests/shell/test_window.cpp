@@ -274,6 +274,7 @@ void TestWindow::components_data()
     row("", "CheckPassword", "QCheckBox", "Записать новый пароль", none, 0, 0, false, true);
     row("", "CheckDDM", "QCheckBox", "Записать № и режим ДДМ", none, 0, 0, false, true);
     row("", "CheckResetTariff", "QCheckBox", "Сброс тарифного расписания", none, 0, 0, false, true);
+    row("", "BtnFromMeter", "QPushButton", "Взять из счетчика", none, 0, 0, false, false);
     row("", "GroupConnect", "QGroupBox", " Параметры связи ", none, 0, 0, any, true);
     row("", "SpinNewAddr", "QSpinBox", "Новые адрес:", none, 0, 255, 1, true);
     row("", "ComboNewBaud", "QComboBox", "Скорость :", kSpeeds, 0, 0, "4800", true);
@@ -389,8 +390,8 @@ void TestWindow::components_data()
     row("", "EditGroup", "QLineEdit", "Группа : ", none, 0, 0, "", true);
     row("", "EditAddress", "QLineEdit", "Адрес : ", none, 0, 0, "", true);
     row("", "BtnWriteAddress", "QPushButton", "Записать", none, 0, 0, false, false);
-    row("", "SpinGroup", "QSpinBox", "Группа:", none, 0, 255, 0, true);
-    row("", "SpinAddress", "QSpinBox", "Адрес:", none, 0, 255, 0, true);
+    row("", "SpinGroup", "QSpinBox", "Новая группа:", none, 0, 255, 0, true);
+    row("", "SpinAddress", "QSpinBox", "Новый адрес:", none, 0, 255, 0, true);
     row("", "GroupRoute", "QGroupBox", " Маршруты ретрансляции ", none, 0, 0, any, true);
     row("", "ListRoute", "QTreeWidget", "<no caption>", {"№", "Адрес", "Номер"}, 0, 0, any, true);
     row("", "SpinRoute", "QSpinBox", "Маршрут:", none, 0, 3, 0, true);

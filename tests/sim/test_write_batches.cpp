@@ -117,7 +117,7 @@ private slots:
         QVERIFY(s.zones[3].isEmpty());
         QVERIFY(s.summerTime);
         QCOMPARE(meter::DecodeMeterTimestamp(meter_->clock()),
-                 QDateTime(QDate(2026, 3, 5), QTime(14, 7, 12), Qt::UTC));
+                 QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9), Qt::UTC));
         QCOMPARE(s.address, uint8_t(34));
         QCOMPARE(s.baud, 19200);
 

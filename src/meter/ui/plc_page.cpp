@@ -6,6 +6,8 @@
 #include "meter/plc.h"
 #include "ui/widgets.h"
 
+#include <QSignalBlocker>
+
 namespace zr::meter
 {
 
@@ -34,6 +36,12 @@ void PlcPage::attach(const ui::PageContext& context)
                                 [this](const PlcAddressInfo& info) {
                                     ui.EditGroup->setText(info.groupText);
                                     ui.EditAddress->setText(info.addressText);
+                                    if (addressEdited_)
+                                        return;
+                                    const QSignalBlocker group(ui.SpinGroup);
+                                    const QSignalBlocker address(ui.SpinAddress);
+                                    ui.SpinGroup->setValue(info.group);
+                                    ui.SpinAddress->setValue(info.address);
                                 }));
     link.RegisterDecoder(link::ReadRoute,
                          Taking([](const QByteArray& f) { return DecodePlcRoute(f); },
@@ -44,6 +52,9 @@ void PlcPage::attach(const ui::PageContext& context)
                                     row->setText(1, info.addressText);
                                     row->setText(2, info.numberText);
                                 }));
+    for (QSpinBox* spin : {ui.SpinGroup, ui.SpinAddress})
+        connect(spin, &QSpinBox::valueChanged, this, [this] { addressEdited_ = true; });
+    connect(&link, &link::MeterLink::sessionStarted, this, [this] { addressEdited_ = false; });
     connect(ui.BtnWriteAddress, &QPushButton::clicked, this, &PlcPage::BtnWriteAddressClick);
     connect(ui.BtnWriteRoute, &QPushButton::clicked, this, &PlcPage::BtnWriteRouteClick);
     connect(ui.ButtonDelRoute, &QPushButton::clicked, this, &PlcPage::ButtonDelRouteClick);
@@ -57,7 +68,10 @@ void PlcPage::setMeterControlsEnabled(bool enabled)
 
 void PlcPage::BtnWriteAddressClick()
 {
-    Queue(BuildPlcAddressWrite(ui.SpinGroup->value(), ui.SpinAddress->value(), Logged()));
+    link::Batch batch =
+        BuildPlcAddressWrite(ui.SpinGroup->value(), ui.SpinAddress->value(), Logged());
+    batch.drained = [this] { addressEdited_ = false; };
+    Queue(std::move(batch));
 }
 
 void PlcPage::BtnWriteRouteClick()

@@ -33,6 +33,9 @@ private:
 
     Ui::PlcPage ui;
     ui::PageContext context_;
+    // SpinGroup and SpinAddress follow the meter's group and address until the user edits one,
+    // and again after a write of them or a new session.
+    bool addressEdited_ = false;
 };
 
 } // namespace zr::meter

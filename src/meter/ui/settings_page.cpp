@@ -5,13 +5,23 @@
 #include "link/password.h"
 #include "meter/device_info.h"
 #include "meter/device_state.h"
+#include "meter/settings_check.h"
 #include "ui/widgets.h"
 
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <memory>
+#include <utility>
 
 namespace zr::meter
 {
+
+namespace
+{
+
+const QString kWaitingNotice = QStringLiteral("запись ожидает окончания чтения");
+
+} // namespace
 
 using ui::FitListToContents;
 using ui::MakeParentColoured;
@@ -42,6 +52,8 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
     connect(ui.TimePicker, &QTimeEdit::timeChanged, this, [this] { timeEdited_ = true; });
     connect(ui.SpinEdit_Number, &QSpinBox::valueChanged, this,
             &SettingsPage::SpinEdit_NumberChange);
+    connect(ui.BtnFromMeter, &QAbstractButton::clicked, this,
+            &SettingsPage::takeFromMeterRequested);
 }
 
 void SettingsPage::SpinEdit_NumberChange()
@@ -90,6 +102,11 @@ void SettingsPage::attach(const ui::PageContext& context)
             });
 }
 
+void SettingsPage::setMeterControlsEnabled(bool enabled)
+{
+    ui.BtnFromMeter->setEnabled(enabled);
+}
+
 void SettingsPage::LabeledPass1Change()
 {
     ui.LabeledPass1->setToolTip(link::PasswordHint(ui.LabeledPass1->text()));
@@ -108,8 +125,12 @@ SettingsWriteInput SettingsPage::input() const
     in.writePassword = ui.CheckPassword->isChecked();
     in.writeDdm = ui.CheckDDM->isChecked();
     in.resetSchedule = ui.CheckResetTariff->isChecked();
-    in.date = ui.DatePicker->date();
-    in.time = ui.TimePicker->time();
+    // A picker that follows the clock stands for the computer's time now, to the millisecond.
+    const QDateTime now = clock_();
+    in.pickedAt = now;
+    in.clockFollowsComputer = !dateEdited_ && !timeEdited_;
+    in.date = dateEdited_ ? ui.DatePicker->date() : now.date();
+    in.time = timeEdited_ ? ui.TimePicker->time() : now.time();
     in.daylightSaving = ui.CheckBoxClock->isChecked();
     in.billingDay = ui.SpinDay->value();
     in.billingHour = ui.SpinHour->value();
@@ -143,19 +164,104 @@ void SettingsPage::ActionSettingExecute()
 {
     if (!context_.link)
         return;
-    const SettingsWriteInput batchInput = input();
+    SettingsWriteInput batchInput = input();
+    const QString question =
+        context_.device ? DdmOverwriteQuestion(batchInput, context_.device->values()) : QString();
+    if (!question.isEmpty()) {
+        const QMessageBox::StandardButton answer = context_.message(
+            window(), {QMessageBox::Question, QStringLiteral("Внимание"),
+                       question + QStringLiteral(".\nЗаменить номера ДДМ счетчика?"),
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::No)
+            batchInput.writeDdm = false;
+    }
+    // What the batch wrote, the clock as it went on the line.
+    const auto done = std::make_shared<SettingsWriteInput>(batchInput);
     link::Batch batch = BuildSettingsBatch(
-        batchInput, [this](const SettingsAcknowledgement& ack) { Acknowledge(ack); });
+        batchInput,
+        [this, done](const SettingsAcknowledgement& ack) {
+            if (ack.clockWritten)
+                done->clockWritten = ack.clockWritten;
+            Acknowledge(ack);
+        },
+        clock_);
     if (!batch.ok()) {
         context_.refuse(window(), batch.refusal);
         return;
     }
-    batch.drained = [this, batchInput] { emit written(batchInput); };
-    batch.failed = [this](const QString&) {
+    // Queued behind a read, the write (and the clock it takes) waits until the read has ended.
+    const bool waits = context_.link->batchQueued();
+    const auto waiting = std::make_shared<bool>(waits);
+    const auto started = [this, waiting] {
+        if (std::exchange(*waiting, false))
+            emit notice(kWaitingNotice, false);
+    };
+    batch.progress = [started](int, int) { started(); };
+    batch.drained = [this, done, started] {
+        started();
+        emit written(*done);
+        CheckWritten(*done);
+    };
+    batch.failed = [this, started](const QString&) {
+        started();
         emit writeFailed(QStringLiteral("Во время записи установок произошла ошибка. Описание "
                                         "смотрите на закладке Протокол."));
     };
+    batch.cancelled = started;
+    if (waits)
+        emit notice(kWaitingNotice, true);
     context_.link->Enqueue(std::move(batch));
+}
+
+void SettingsPage::CheckWritten(const SettingsWriteInput& written)
+{
+    link::Batch check = SettingsCheckBatch(
+        written,
+        [this, written](const SettingsReport& report) {
+            const QString text = DifferencesText(SettingsDifferences(written, report));
+            if (!text.isEmpty())
+                context_.message(window(),
+                                 {QMessageBox::Warning, QStringLiteral("Внимание"), text});
+        },
+        clock_);
+    // The connection may have ended while the window took the written batch.
+    if (!check.requests.isEmpty() && context_.link->connected())
+        context_.link->Enqueue(std::move(check));
+}
+
+void SettingsPage::TakeFromMeter(int lineAddress, int lineSpeedIndex)
+{
+    SettingsWriteInput values = input();
+    if (context_.device)
+        zr::meter::TakeFromMeter(values, context_.device->values());
+    values.newAddress = lineAddress;
+    values.newBaudIndex = lineSpeedIndex;
+    ShowValues(values);
+}
+
+void SettingsPage::ShowValues(const SettingsWriteInput& values)
+{
+    ui.SpinDay->setValue(values.billingDay);
+    ui.SpinHour->setValue(values.billingHour);
+    ui.SpinIntegra->setValue(values.integrationMinutes);
+    // The production line's fixed indication set stays.
+    if (ui.CheckSetIndi->isEnabled()) {
+        for (int item = 0; item < int(values.indication.size()); ++item)
+            ui.CheckSetIndi->item(item)->setCheckState(values.indication[item] ? Qt::Checked
+                                                                               : Qt::Unchecked);
+    }
+    ui.SpinDDM_A->setValue(int(values.ddmNumbers[0]));
+    ui.SpinDDM_B->setValue(int(values.ddmNumbers[1]));
+    ui.SpinDDM_C->setValue(int(values.ddmNumbers[2]));
+    if (values.ddmModeIndex >= 0)
+        ui.ComboTarifDDM->setCurrentIndex(values.ddmModeIndex);
+    else
+        ui.ComboTarifDDM->setEditText(values.ddmModeText);
+    ui.SpinNewAddr->setValue(values.newAddress);
+    if (values.newBaudIndex >= 0)
+        ui.ComboNewBaud->setCurrentIndex(values.newBaudIndex);
 }
 
 void SettingsPage::Acknowledge(const SettingsAcknowledgement& ack)
@@ -185,6 +291,8 @@ void SettingsPage::applyModes(const ui::Modes& modes)
     ui.LabeledPass1->setReadOnly(!modes.newPasswordAllowed);
     ui.CheckTime->setChecked(true);
     production_ = modes.production;
+    // The production line writes the same settings into every meter.
+    ui.BtnFromMeter->setVisible(!modes.production);
     ui.CheckAddr->setChecked(modes.production);
     ui.CheckDDM->setChecked(modes.production);
     if (modes.production) {
