@@ -24,6 +24,7 @@
 #include "shell/db_page.h"
 #include "shell/main_window.h"
 #include "shell/protocol_page.h"
+#include "shell/russian_formats.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -203,6 +204,7 @@ int main(int argc, char** argv)
     zr::shell::Application app(argc, argv);
     QApplication::setWindowIcon(app.style()->standardIcon(QStyle::SP_ComputerIcon));
     zr::shell::InstallRussianTranslations(app);
+    zr::shell::UseRussianFormats();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s OUTPUT_DIR [production|demo|schedule]\n", argv[0]);
         return 2;

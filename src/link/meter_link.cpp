@@ -63,7 +63,13 @@ void MeterLink::ConnectLoss()
 
 void MeterLink::setAddress(int address)
 {
-    address_ = qBound(0, address, 255);
+    address = qBound(0, address, 255);
+    if (address == address_)
+        return;
+    address_ = address;
+    // Silence at another address says nothing about this one.
+    quietTimeouts_ = 0;
+    SetSilent(false);
 }
 
 void MeterLink::setTimeout(int msec)
@@ -225,6 +231,9 @@ QByteArray MeterLink::InsertPassword(const QByteArray& head) const
 void MeterLink::HandleResponse(const QByteArray& buffer)
 {
     timeouts_ = 0;
+    answered_ = true;
+    quietTimeouts_ = 0;
+    SetSilent(false);
     const Judgement judgement = ClassifyResponse(current_, buffer);
     if (judgement.kind == Judgement::Valid) {
         timerOut_->stop();
@@ -279,8 +288,14 @@ void MeterLink::Timer1Timer()
     port_->setParity(Parity::Mark);
     port_->assertRts();
     port_->write(QByteArray(1, char(address_)));
+    lineAddress_ = address_;
+    searchExchange_ = addressSearch_;
     if (hexLog())
         Log(SendAddressLine(clock_(), uint8_t(address_)));
+    if (addressSearch_) {
+        ++searchTried_;
+        emit addressSearchTrying(address_);
+    }
     emit statusText(0, QString::number(exchangeCount_));
     timerOut_->start();
 }
@@ -289,7 +304,6 @@ void MeterLink::VaComm1RxChar()
 {
     if (!port_->isOpen())
         return;
-    addressSearch_ = false;
     const QByteArray bytes = port_->readAvailable();
     if (bytes.isEmpty())
         return;
@@ -297,8 +311,12 @@ void MeterLink::VaComm1RxChar()
         Log(ReceivedLine(clock_(), bytes));
     if (port_->parity() == Parity::Mark) {
         // Handshake: only the echo's first byte counts; the rest of the chunk is dropped.
-        if (uint8_t(bytes[0]) != address_)
+        if (uint8_t(bytes[0]) != lineAddress_)
             return;
+        // The echo ends a search at the address that answered; the exchange goes on as any other.
+        if (searchExchange_ && addressSearch_)
+            EndAddressSearch(SearchEnd::Found);
+        searchExchange_ = false;
         port_->setParity(Parity::Space);
         port_->assertRts();
         port_->write(current_);
@@ -318,8 +336,16 @@ void MeterLink::VaComm1RxChar()
 void MeterLink::TimerOutTimer()
 {
     timerOut_->stop();
-    if (addressSearch_) {
-        ChangeAddress(address_ == 255 ? 0 : address_ + 1);
+    // A search's silent addresses are neither logged nor counted; an exchange that was on the line
+    // when the search began steps nothing.
+    if (addressSearch_ || searchExchange_) {
+        if (addressSearch_ && searchExchange_) {
+            if (searchTried_ >= 256)
+                EndAddressSearch(SearchEnd::NotFound);
+            else
+                ChangeAddress(address_ == 255 ? 0 : address_ + 1);
+        }
+        searchExchange_ = false;
         if (!queue_.isEmpty())
             FailBatch(QString());
         return;
@@ -329,6 +355,8 @@ void MeterLink::TimerOutTimer()
     if (!queue_.isEmpty())
         FailBatch(line);
     emit actionFindAddressEnabled(true);
+    if (!answered_ && ++quietTimeouts_ >= 3)
+        SetSilent(true);
     if (++timeouts_ > 5) {
         emit actionSettingEnabled(false);
         emit actionFixDbEnabled(false);
@@ -362,6 +390,8 @@ bool MeterLink::ActionConnectExecute(const QString& portText)
     // Silence on an earlier connection says nothing about this one: without this, the first
     // time-out after reconnecting would already count as the sixth.
     timeouts_ = 0;
+    answered_ = false;
+    quietTimeouts_ = 0;
     timerStart_->start();
     return true;
 }
@@ -412,7 +442,10 @@ void MeterLink::EndConnection()
     timerStart_->stop();
     // A batch cut short here neither succeeded nor failed on the meter's word: it is cancelled,
     // after the connected state is left, so no idle request is left behind.
-    addressSearch_ = false;
+    if (addressSearch_)
+        EndAddressSearch(SearchEnd::Stopped);
+    searchExchange_ = false;
+    SetSilent(false);
     connected_ = false;
     CancelQueue();
     emit meterControlsEnabled(false);
@@ -424,8 +457,47 @@ void MeterLink::EndConnection()
 
 void MeterLink::ActionFindAddressExecute()
 {
+    if (!connected_)
+        return;
+    if (!addressSearch_)
+        searchFrom_ = address_;
     addressSearch_ = true;
+    searchTried_ = 0;
+    // The exchange on the line, if any, went to another address: its time-out must not step this
+    // search's first one.
+    searchExchange_ = false;
     ChangeAddress(0);
+}
+
+void MeterLink::StopAddressSearch()
+{
+    if (!addressSearch_)
+        return;
+    EndAddressSearch(SearchEnd::Stopped);
+    // The search's exchange waits for an echo that would end nothing now: the next exchange goes
+    // to the address restored, without waiting for its time-out.
+    if (searchExchange_ && timerOut_->isActive()) {
+        timerOut_->stop();
+        searchExchange_ = false;
+        timer1_->start();
+    }
+}
+
+void MeterLink::EndAddressSearch(SearchEnd end)
+{
+    addressSearch_ = false;
+    searchTried_ = 0;
+    if (end != SearchEnd::Found)
+        ChangeAddress(searchFrom_);
+    emit addressSearchEnded(end);
+}
+
+void MeterLink::SetSilent(bool silent)
+{
+    if (silent == silent_)
+        return;
+    silent_ = silent;
+    emit meterSilent(silent);
 }
 
 // --- Helpers ---

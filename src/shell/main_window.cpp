@@ -87,6 +87,7 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     StatusPanel[0] = panels.panel[0];
     StatusPanel[1] = panels.panel[1];
     StatusPanelNotice = panels.notice;
+    notices_ = panels.notices;
     StatusPanelRecords = panels.records;
     StatusLogError = panels.logError;
 
@@ -107,7 +108,7 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     if (store_)
         RestoreControls(kept_, *panel_, *pages_->settings);
     CreateLink(ports);
-    ShowLinkStatus(*link_, panels);
+    ShowLinkStatus(*link_, panels, *line_);
     CreateOperationLog();
     AttachPages();
     if (modes_.production) {
@@ -210,10 +211,11 @@ void MainWindow::CreateLink(const PortOptions& ports)
     line_ = parts.line;
     using link::MeterLink;
     const QList<QAction*> lineMenus{NPort->menuAction(), NBaud->menuAction()};
-    linkStatus_ = new LinkStatusController(
-        {ActionConnect, ActionDisconnect, ActionSetting, ActionFixDb, ActionFindAddress,
-         ActionWriteSched, ActionReadSched, panel_->lineFields(), lineMenus, pages_->pages()},
-        this);
+    linkStatus_ = new LinkStatusController({ActionConnect, ActionDisconnect, ActionSetting,
+                                            ActionFixDb, ActionFindAddress, ActionWriteSched,
+                                            ActionReadSched, panel_->lineFields(), lineMenus,
+                                            pages_->pages(), ActionStopSearch},
+                                           this);
     linkStatus_->attach(*link_);
     connect(link_, &MeterLink::displayResetRequested, this, &MainWindow::ResetMeterData);
     connect(link_, &MeterLink::failureMessage, this,

@@ -2,6 +2,8 @@
 
 #include "link/meter_link.h"
 #include "production/operation_log_writer.h"
+#include "shell/link_notices.h"
+#include "shell/notice_board.h"
 #include "shell/status_throttle.h"
 
 #include <QLabel>
@@ -35,6 +37,7 @@ StatusPanels CreateStatusPanels(QStatusBar& bar)
         panel->hide();
         bar.addWidget(panel);
     }
+    panels.notices = new NoticeBoard(panels.notice, &bar);
     panels.logError = new QLabel(&bar);
     panels.logError->setObjectName(QStringLiteral("StatusLogError"));
     panels.logError->setStyleSheet(QStringLiteral("color: #c00000;"));
@@ -48,8 +51,9 @@ void ShowNotice(QLabel* label, const QString& text)
     label->setVisible(!text.isEmpty());
 }
 
-void ShowLinkStatus(link::MeterLink& link, const StatusPanels& panels)
+void ShowLinkStatus(link::MeterLink& link, const StatusPanels& panels, const LineController& line)
 {
+    ShowLinkNotices(link, *panels.notices, line);
     auto* status = new StatusThrottle(2, &link);
     QObject::connect(&link, &link::MeterLink::statusText, status, &StatusThrottle::setText);
     QObject::connect(
