@@ -592,6 +592,8 @@ void TestWindow::actions_data()
     row("ActionReset", "&Сброс", "Сброс", {}, true, "");
     row("ActionFindAddress", "Поиск &адреса", "Поиск адреса", QKeySequence(Qt::Key_F3), false,
         "ToolButton6");
+    row("ActionStopSearch", "&Остановить поиск", "Остановить поиск адреса",
+        QKeySequence(Qt::Key_Escape), false, "");
     row("ActionNewSched", "&Новое", "Новое тарифное расписание", {}, true, "ToolButton12");
     row("ActionLoadTariff", "&Загрузить из файла", "Загрузить тарифное расписание из файла", {},
         true, "ToolButton14");
@@ -639,7 +641,8 @@ void TestWindow::menus_data()
     QTest::newRow("link") << "NLink"
                           << "&Связь"
                           << QStringList{"&Порт", "&Скорость",     "-", "&Установить", "&Разорвать",
-                                         "-",     "Поиск &адреса", "-", "В&ыход"};
+                                         "-",     "Поиск &адреса", "&Остановить поиск", "-",
+                                         "В&ыход"};
     QTest::newRow("speed") << "NBaud"
                            << "&Скорость" << kSpeeds;
     QTest::newRow("settings") << "NSetting"

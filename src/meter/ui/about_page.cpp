@@ -126,7 +126,7 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
     layout->setRowStretch(12, 1);
     layout->setColumnStretch(1, 1);
     layout->setColumnStretch(3, 1);
-    ShowConnected(false);
+    LabelNoLink->hide(); // nothing shown yet, so nothing old
 }
 
 void AboutPage::ShowConnected(bool connected)

@@ -30,7 +30,7 @@ public:
     void hideGridSelections() override;
 
     QLabel* LabelType;
-    QLabel* LabelNoLink; // "нет связи" while disconnected, over greyed values
+    QLabel* LabelNoLink; // "нет связи" once a connection has ended, over greyed values
     QLineEdit* EditVersion;
     QLineEdit* EditNumber;
     QLineEdit* EditDate;
