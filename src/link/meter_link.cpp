@@ -361,8 +361,10 @@ void MeterLink::TimerOutTimer()
         emit actionSettingEnabled(false);
         emit actionFixDbEnabled(false);
         emit meterControlsEnabled(false);
-        if (addressResetOnSilence_)
-            ChangeAddress(0);
+        if (addressResetOnSilence_ && address_ != 0) {
+            setAddress(0); // silence at the old address is no news about this one
+            emit addressChanged(0);
+        }
         ResetDisplay();
     }
 }
