@@ -3,9 +3,10 @@
 // cycle has gone round, writes settings and power-line parameters and saves the tabs that show
 // them and the operation log, then reads "Показания" and the three journal pages, exports the
 // yearly journal as demo_year.xls, shows the print dialog (print_dialog.png) and prints the event
-// journal (demo_print.pdf) and the chart (demo_chart.pdf) into PDF files; with "schedule", fills
-// the schedule pages with a year of several profiles and shows the question that an edited
-// schedule raises before "Новое" (schedule_question.png).
+// journal (demo_print.pdf) and the chart (demo_chart.pdf) into PDF files, then the tab without a
+// line, a silent meter's notice and an address search; with "schedule", fills the schedule pages
+// with a year of several profiles and shows the question that an edited schedule raises before
+// "Новое" (schedule_question.png).
 // Usage: zr347_screens OUTPUT_DIR [production|demo|schedule]; production needs the production
 // database (tools/production-db).
 
@@ -29,6 +30,8 @@
 #include "shell/main_window.h"
 #include "shell/protocol_page.h"
 #include "ui/file_dialog.h"
+#include "shell/russian_formats.h"
+#include "sim/sim_port.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,6 +85,8 @@ bool ConnectDemo(zr::shell::MainWindow& window)
         return false;
     return true;
 }
+
+bool SaveLineStates(zr::shell::MainWindow& window, const QDir& out);
 
 bool SaveDemo(const QDir& out)
 {
@@ -166,6 +171,28 @@ bool SaveDemo(const QDir& out)
     // Outside master mode the traffic log holds time-outs and failures only.
     window.PageControl1->setCurrentWidget(window.Protocol());
     ok &= Save(&window, out.filePath(QStringLiteral("demo_TabProtocol.png")));
+    return ok && SaveLineStates(window, out);
+}
+
+// The "О счетчике" tab once the line is gone, a meter that does not answer at the address set,
+// and an address search under way.
+bool SaveLineStates(zr::shell::MainWindow& window, const QDir& out)
+{
+    zr::link::MeterLink* link = window.Link();
+    window.PageControl1->setCurrentIndex(0);
+    window.ActionDisconnect->trigger();
+    bool ok = Save(&window, out.filePath(QStringLiteral("demo_no_link_TabAbout.png")));
+    window.Connection()->SpinAddr->setValue(5);
+    window.DemoPort()->faults().noEcho = true;
+    window.ActionConnect->trigger();
+    ok &= QTest::qWaitFor([link] { return link->consecutiveTimeouts() >= 3; }, 10000) &&
+          Save(&window, out.filePath(QStringLiteral("demo_silent_meter.png")));
+    window.ActionFindAddress->trigger();
+    ok &= QTest::qWaitFor([link] { return link->addressesTried() >= 4; }, 10000) &&
+          Save(&window, out.filePath(QStringLiteral("demo_address_search.png")));
+    window.ActionStopSearch->trigger();
+    window.DemoPort()->faults().noEcho = false;
+    window.ActionDisconnect->trigger();
     return ok;
 }
 
@@ -239,6 +266,7 @@ int main(int argc, char** argv)
     zr::shell::Application app(argc, argv);
     QApplication::setWindowIcon(app.style()->standardIcon(QStyle::SP_ComputerIcon));
     zr::shell::InstallRussianTranslations(app);
+    zr::shell::UseRussianFormats();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s OUTPUT_DIR [production|demo|schedule]\n", argv[0]);
         return 2;

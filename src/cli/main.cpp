@@ -4,6 +4,7 @@
 #include "cli_options.h"
 #include "commands.h"
 #include "session.h"
+#include "shell/russian_formats.h"
 #include "text_output.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zr347-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZR347_VERSION));
+    zr::shell::UseRussianFormats();
     const ParsedCommandLine parsed = ParseCommandLine(app.arguments().mid(1));
     if (parsed.help) {
         std::fputs(qUtf8Printable(HelpText()), stdout);

@@ -65,7 +65,13 @@ void MeterLink::ConnectLoss()
 
 void MeterLink::setAddress(int address)
 {
-    address_ = qBound(0, address, 255);
+    address = qBound(0, address, 255);
+    if (address == address_)
+        return;
+    address_ = address;
+    // Silence at another address says nothing about this one.
+    quietTimeouts_ = 0;
+    SetSilent(false);
 }
 
 void MeterLink::setTimeout(int msec)
@@ -237,6 +243,9 @@ QByteArray MeterLink::InsertPassword(const QByteArray& head) const
 void MeterLink::HandleResponse(const QByteArray& buffer)
 {
     timeouts_ = 0;
+    answered_ = true;
+    quietTimeouts_ = 0;
+    SetSilent(false);
     const Judgement judgement = ClassifyResponse(current_, buffer);
     if (judgement.kind == Judgement::Valid) {
         timerOut_->stop();
@@ -291,8 +300,14 @@ void MeterLink::Timer1Timer()
     port_->setParity(Parity::Mark);
     port_->assertRts();
     port_->write(QByteArray(1, char(address_)));
+    lineAddress_ = address_;
+    searchExchange_ = addressSearch_;
     if (hexLog())
         Log(SendAddressLine(clock_(), uint8_t(address_)));
+    if (addressSearch_) {
+        ++searchTried_;
+        emit addressSearchTrying(address_);
+    }
     emit statusText(0, QString::number(exchangeCount_));
     timerOut_->start();
 }
@@ -301,7 +316,6 @@ void MeterLink::VaComm1RxChar()
 {
     if (!port_->isOpen())
         return;
-    addressSearch_ = false;
     const QByteArray bytes = port_->readAvailable();
     if (bytes.isEmpty())
         return;
@@ -309,8 +323,12 @@ void MeterLink::VaComm1RxChar()
         Log(ReceivedLine(clock_(), bytes));
     if (port_->parity() == Parity::Mark) {
         // Handshake: only the echo's first byte counts; the rest of the chunk is dropped.
-        if (uint8_t(bytes[0]) != address_)
+        if (uint8_t(bytes[0]) != lineAddress_)
             return;
+        // The echo ends a search at the address that answered; the exchange goes on as any other.
+        if (searchExchange_ && addressSearch_)
+            EndAddressSearch(SearchEnd::Found);
+        searchExchange_ = false;
         port_->setParity(Parity::Space);
         port_->assertRts();
         port_->write(current_);
@@ -330,8 +348,16 @@ void MeterLink::VaComm1RxChar()
 void MeterLink::TimerOutTimer()
 {
     timerOut_->stop();
-    if (addressSearch_) {
-        ChangeAddress(address_ == 255 ? 0 : address_ + 1);
+    // A search's silent addresses are neither logged nor counted; an exchange that was on the line
+    // when the search began steps nothing.
+    if (addressSearch_ || searchExchange_) {
+        if (addressSearch_ && searchExchange_) {
+            if (searchTried_ >= 256)
+                EndAddressSearch(SearchEnd::NotFound);
+            else
+                ChangeAddress(address_ == 255 ? 0 : address_ + 1);
+        }
+        searchExchange_ = false;
         if (!queue_.isEmpty())
             FailBatch(QString());
         return;
@@ -341,12 +367,16 @@ void MeterLink::TimerOutTimer()
     if (!queue_.isEmpty())
         FailBatch(line);
     emit actionFindAddressEnabled(true);
+    if (!answered_ && ++quietTimeouts_ >= 3)
+        SetSilent(true);
     if (++timeouts_ > 5) {
         emit actionSettingEnabled(false);
         emit actionFixDbEnabled(false);
         emit meterControlsEnabled(false);
-        if (addressResetOnSilence_)
-            ChangeAddress(0);
+        if (addressResetOnSilence_ && address_ != 0) {
+            setAddress(0); // silence at the old address is no news about this one
+            emit addressChanged(0);
+        }
         ResetDisplay();
     }
 }
@@ -374,6 +404,8 @@ bool MeterLink::ActionConnectExecute(const QString& portText)
     // Silence on an earlier connection says nothing about this one: without this, the first
     // time-out after reconnecting would already count as the sixth.
     timeouts_ = 0;
+    answered_ = false;
+    quietTimeouts_ = 0;
     timerStart_->start();
     return true;
 }
@@ -424,7 +456,10 @@ void MeterLink::EndConnection()
     timerStart_->stop();
     // A batch cut short here neither succeeded nor failed on the meter's word: it is cancelled,
     // after the connected state is left, so no idle request is left behind.
-    addressSearch_ = false;
+    if (addressSearch_)
+        EndAddressSearch(SearchEnd::Stopped);
+    searchExchange_ = false;
+    SetSilent(false);
     connected_ = false;
     CancelQueue();
     emit meterControlsEnabled(false);
@@ -436,8 +471,47 @@ void MeterLink::EndConnection()
 
 void MeterLink::ActionFindAddressExecute()
 {
+    if (!connected_)
+        return;
+    if (!addressSearch_)
+        searchFrom_ = address_;
     addressSearch_ = true;
+    searchTried_ = 0;
+    // The exchange on the line, if any, went to another address: its time-out must not step this
+    // search's first one.
+    searchExchange_ = false;
     ChangeAddress(0);
+}
+
+void MeterLink::StopAddressSearch()
+{
+    if (!addressSearch_)
+        return;
+    EndAddressSearch(SearchEnd::Stopped);
+    // The search's exchange waits for an echo that would end nothing now: the next exchange goes
+    // to the address restored, without waiting for its time-out.
+    if (searchExchange_ && timerOut_->isActive()) {
+        timerOut_->stop();
+        searchExchange_ = false;
+        timer1_->start();
+    }
+}
+
+void MeterLink::EndAddressSearch(SearchEnd end)
+{
+    addressSearch_ = false;
+    searchTried_ = 0;
+    if (end != SearchEnd::Found)
+        ChangeAddress(searchFrom_);
+    emit addressSearchEnded(end);
+}
+
+void MeterLink::SetSilent(bool silent)
+{
+    if (silent == silent_)
+        return;
+    silent_ = silent;
+    emit meterSilent(silent);
 }
 
 // --- Helpers ---

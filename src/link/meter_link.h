@@ -30,6 +30,10 @@ class MeterLink : public QObject
     Q_OBJECT
 public:
     using Clock = std::function<QTime()>;
+    // How an address search ended: the meter echoed, the user stopped it (or the connection
+    // ended), or no address answered in a whole pass.
+    enum class SearchEnd { Found, Stopped, NotFound };
+    Q_ENUM(SearchEnd)
 
     explicit MeterLink(Port& port, QObject* parent = nullptr);
 
@@ -82,6 +86,8 @@ public:
     bool batchQueued() const;
     bool connected() const { return connected_; }
     bool addressSearch() const { return addressSearch_; }
+    // Addresses the running search has sent (0 outside a search).
+    int addressesTried() const { return searchTried_; }
     int exchangeCount() const { return exchangeCount_; }
     int consecutiveTimeouts() const { return timeouts_; }
     unsigned idleStep() const { return idleStep_; }
@@ -90,7 +96,11 @@ public:
     // portText: the ComboPort text. Failures show their message box and leave the state as it was.
     bool ActionConnectExecute(const QString& portText);
     bool ActionDisconnectExecute(const QString& portText);
+    // Tries every address once, from 0 on; the meter's echo ends the search at its address. An
+    // exchange already on the line when the search starts ends first and steps nothing. Stopped,
+    // or after a whole pass without an echo, the address goes back to what it was before.
     void ActionFindAddressExecute();
+    void StopAddressSearch(); // Esc
 
     // --- Handlers, public so tests can drive them without waiting ---
     void Timer1Timer();
@@ -118,6 +128,13 @@ signals:
     void failureMessage(const QString& caption, const QString& text);
     // The search stepped the address, or the sixth time-out reset it (setAddressResetOnSilence).
     void addressChanged(int address);
+    // The search sends its next address byte.
+    void addressSearchTrying(int address);
+    // The search has ended (see SearchEnd).
+    void addressSearchEnded(zr::link::MeterLink::SearchEnd end);
+    // On: three time-outs in a row at this address with no answer since connecting. Off: the
+    // meter answered, the address changed, or the connection ended.
+    void meterSilent(bool silent);
     // The session has begun after a connect: batches queued from here on are sent (those queued
     // before are cancelled when it begins).
     void sessionStarted();
@@ -153,6 +170,8 @@ private:
     QByteArray InsertPassword(const QByteArray& head) const;
     void ResetDisplay();
     void ChangeAddress(int address);
+    void EndAddressSearch(SearchEnd end);
+    void SetSilent(bool silent);
     void Log(const QString& line);
     bool hexLog() const { return trafficLog_ && masterMode_; }
 
@@ -179,6 +198,13 @@ private:
 
     bool connected_ = false;
     bool addressSearch_ = false;
+    int searchFrom_ = 0;          // the address before the search
+    int searchTried_ = 0;         // addresses sent by the search
+    bool searchExchange_ = false; // the exchange on the line was started by the search
+    int lineAddress_ = 0;         // the address byte of the exchange on the line
+    bool answered_ = false;       // a response since connecting
+    int quietTimeouts_ = 0;       // time-outs in a row at this address, none answered yet
+    bool silent_ = false;
     unsigned idleStep_ = 0;
     int exchangeCount_ = 0;
     int timeouts_ = 0;

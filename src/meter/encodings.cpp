@@ -309,7 +309,7 @@ QString FormatJournalDateTime(const QDateTime& dateTime, const QLocale& locale)
 
 QString FormatIntervalStart(const QDateTime& dateTime, const QLocale& locale)
 {
-    return locale.toString(dateTime, QStringLiteral("d-MMM-yy  HH:mm"));
+    return locale.toString(dateTime, QStringLiteral("dd.MM.yy HH:mm"));
 }
 
 QString FormatHourMinute(const QTime& time, const QLocale& locale)

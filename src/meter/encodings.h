@@ -107,8 +107,8 @@ std::optional<double> ParseFixed(const QString& text, const QLocale& locale = QL
 QString FormatDate(const QDate& date, const QLocale& locale = QLocale());
 QString FormatTime(const QTime& time, const QLocale& locale = QLocale());
 QString FormatDateTime(const QDateTime& dateTime, const QLocale& locale = QLocale());
-// Explicit formats: "05.03.26 14:07:09" (event journal), "5-<abbreviated month>-26  14:07"
-// (start of a half-hour interval), "14:07" (end of an interval, chart labels).
+// Explicit formats: "05.03.26 14:07:09" (event journal), "05.03.26 14:07" (start of a half-hour
+// interval), "14:07" (end of an interval, chart labels).
 QString FormatJournalDateTime(const QDateTime& dateTime, const QLocale& locale = QLocale());
 QString FormatIntervalStart(const QDateTime& dateTime, const QLocale& locale = QLocale());
 QString FormatHourMinute(const QTime& time, const QLocale& locale = QLocale());

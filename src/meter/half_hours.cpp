@@ -55,7 +55,7 @@ HalfHourItem DecodeHalfHour(const QByteArray& frame, qint64 h0, const QLocale& l
         v.current = v.stored && v.number >= h0 && v.number < h0 + kHalfHoursPerDay;
         v.halfHour = v.current ? qint64(v.number) : FirstInSlot(h0, v.stored ? v.number : v.slot);
         v.start = HalfHourStart(uint32_t(v.halfHour));
-        v.caption = FormatIntervalStart(v.start, locale) + QStringLiteral(" - ") +
+        v.caption = FormatIntervalStart(v.start, locale) + QStringLiteral("–") +
                     FormatHourMinute(v.start.addSecs(kSecondsPerHalfHour).time(), locale);
         v.label = FormatHourMinute(v.start.time(), locale);
         if (v.current) {

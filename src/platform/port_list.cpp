@@ -64,6 +64,22 @@ PortLists BuildPortLists(const PortListInput& input)
     return lists;
 }
 
+PortLists RebuildPortLists(PortListInput input, const QString& meterChosen,
+                           const QString& scannerChosen)
+{
+    for (const QString& chosen : {meterChosen, scannerChosen}) {
+        if (!chosen.isEmpty() && !input.systemNames.contains(chosen) &&
+            !input.extraPaths.contains(chosen))
+            input.extraPaths.append(chosen);
+    }
+    PortLists lists = BuildPortLists(input);
+    lists.meterIndex = int(lists.meterPorts.indexOf(meterChosen));
+    for (PortMenuItem& item : lists.menu)
+        item.checked = !meterChosen.isEmpty() && item.caption == meterChosen;
+    lists.scannerIndex = int(lists.scannerPorts.indexOf(scannerChosen));
+    return lists;
+}
+
 QStringList SystemPortNames()
 {
     QStringList names;

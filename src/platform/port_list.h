@@ -1,6 +1,6 @@
 #pragma once
 // The port lists of the connection panel (ComboPort, the "&Порт" menu) and of the barcode scanner
-// (ComboScaner), built once at start-up.
+// (ComboScaner), built at start-up and again each time a list is opened.
 
 #include <QList>
 #include <QString>
@@ -52,6 +52,11 @@ struct PortLists {
 };
 
 PortLists BuildPortLists(const PortListInput& input);
+// The lists built again (an adapter plugged in or removed since), the chosen entries kept chosen:
+// one the system no longer lists stays in the lists, so the port chosen is the port opened, and
+// opening it says what is wrong. An empty choice stays empty.
+PortLists RebuildPortLists(PortListInput input, const QString& meterChosen,
+                           const QString& scannerChosen);
 
 // The names QSerialPortInfo reports, in its order.
 QStringList SystemPortNames();

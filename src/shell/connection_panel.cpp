@@ -35,6 +35,24 @@ void AddCaptioned(QGridLayout* grid, const QString& caption, QWidget* control, Q
     grid->addWidget(shown ? shown : control, 1, column);
 }
 
+// A port list that is listed again each time it opens.
+class PortComboBox : public QComboBox
+{
+public:
+    PortComboBox(std::function<void()> opening, QWidget* parent)
+        : QComboBox(parent), opening_(std::move(opening))
+    {
+    }
+    void showPopup() override
+    {
+        opening_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> opening_;
+};
+
 // The radio item of a menu that stands for the entry chosen in its combo box.
 void CheckTaggedItem(QActionGroup* items, int tag)
 {
@@ -48,7 +66,7 @@ void CheckTaggedItem(QActionGroup* items, int tag)
 
 ConnectionPanel::ConnectionPanel(QMenu* portMenu, QMenu* speedMenu, QWidget* parent)
     : QFrame(parent), NPort(portMenu), PortItems(new QActionGroup(this)), NBaud(speedMenu),
-      BaudItems(new QActionGroup(this))
+      BaudItems(new QActionGroup(this)), systemPorts(platform::SystemPortNames)
 {
     setObjectName(QStringLiteral("PanelConnect"));
     setFrameShape(QFrame::StyledPanel);
@@ -59,7 +77,7 @@ ConnectionPanel::ConnectionPanel(QMenu* portMenu, QMenu* speedMenu, QWidget* par
     grid->setVerticalSpacing(2);
     row->addLayout(grid);
 
-    ComboPort = new QComboBox(this);
+    ComboPort = new PortComboBox([this] { refreshPorts(); }, this);
     ComboPort->setObjectName(QStringLiteral("ComboPort"));
     ComboPort->setMinimumContentsLength(6);
     AddCaptioned(grid, QStringLiteral("Порт:"), ComboPort, nullptr);
@@ -108,7 +126,7 @@ ConnectionPanel::ConnectionPanel(QMenu* portMenu, QMenu* speedMenu, QWidget* par
     auto* scanner = new QGridLayout(PanelScaner);
     scanner->setContentsMargins(0, 0, 0, 0);
     scanner->setVerticalSpacing(2);
-    ComboScaner = new QComboBox(PanelScaner);
+    ComboScaner = new PortComboBox([this] { refreshPorts(); }, PanelScaner);
     ComboScaner->setObjectName(QStringLiteral("ComboScaner"));
     ComboScaner->setMinimumContentsLength(6);
     AddCaptioned(scanner, QStringLiteral("Сканер:"), ComboScaner, nullptr);
@@ -118,6 +136,7 @@ ConnectionPanel::ConnectionPanel(QMenu* portMenu, QMenu* speedMenu, QWidget* par
     row->addWidget(PanelScaner);
     row->addStretch();
 
+    connect(NPort, &QMenu::aboutToShow, this, &ConnectionPanel::refreshPorts);
     connect(ComboPort, &QComboBox::currentIndexChanged, this, &ConnectionPanel::ComboPortChange);
     connect(PortItems, &QActionGroup::triggered, this, &ConnectionPanel::NPortClick);
     connect(ComboBaud, &QComboBox::currentIndexChanged, this, &ConnectionPanel::ComboBaudChange);
@@ -127,31 +146,49 @@ ConnectionPanel::ConnectionPanel(QMenu* portMenu, QMenu* speedMenu, QWidget* par
     connect(LabeledPass2, &QLineEdit::textChanged, this, &ConnectionPanel::LabeledPass1Change);
 }
 
-void ConnectionPanel::listPorts(const PortOptions& ports)
+platform::PortListInput ConnectionPanel::PortInput() const
 {
-    demoListed_ = ports.demo;
     platform::PortListInput input;
-    input.systemNames = platform::SystemPortNames();
-    input.extraPaths = ports.extraPorts;
-    if (ports.demo)
+    input.systemNames = systemPorts();
+    input.extraPaths = ports_.extraPorts;
+    if (ports_.demo)
         input.extraPaths.append(sim::kDemoPortName);
-    input.savedMeter = ports.savedMeterPort;
-    input.savedScanner = ports.savedScannerPort;
+    input.savedMeter = ports_.savedMeterPort;
+    input.savedScanner = ports_.savedScannerPort;
     input.windowsRules = platform::kWindowsPortRules;
     input.probe = platform::ProbePort;
-    platform::PortLists lists = platform::BuildPortLists(input);
+    return input;
+}
+
+void ConnectionPanel::listPorts(const PortOptions& ports)
+{
+    ports_ = ports;
+    ShowPorts(platform::BuildPortLists(PortInput()));
+}
+
+void ConnectionPanel::refreshPorts()
+{
+    ShowPorts(platform::RebuildPortLists(PortInput(), ComboPort->currentText(),
+                                         ComboScaner->currentText()));
+}
+
+void ConnectionPanel::ShowPorts(platform::PortLists lists)
+{
     // The demonstration meter answers on the meter line only; it is no scanner.
-    if (ports.demo && lists.scannerPorts.endsWith(sim::kDemoPortName)) {
+    if (ports_.demo && lists.scannerPorts.endsWith(sim::kDemoPortName)) {
         lists.scannerPorts.removeLast();
         if (lists.scannerIndex >= lists.scannerPorts.size())
             lists.scannerIndex = -1;
     }
-
+    // The choice stays what it was, so nothing is announced.
     {
         const QSignalBlocker blocker(ComboPort);
+        ComboPort->clear();
         ComboPort->addItems(lists.meterPorts);
         ComboPort->setCurrentIndex(lists.meterIndex);
     }
+    for (QAction* item : PortItems->actions())
+        delete item;
     for (const platform::PortMenuItem& entry : lists.menu) {
         QAction* item = NPort->addAction(entry.caption);
         item->setCheckable(true);
@@ -159,6 +196,8 @@ void ConnectionPanel::listPorts(const PortOptions& ports)
         item->setChecked(entry.checked);
         PortItems->addAction(item);
     }
+    const QSignalBlocker blocker(ComboScaner);
+    ComboScaner->clear();
     ComboScaner->addItems(lists.scannerPorts);
     ComboScaner->setCurrentIndex(lists.scannerIndex);
 }
@@ -168,7 +207,7 @@ LineSettings ConnectionPanel::settings() const
     LineSettings settings;
     settings.portText = ComboPort->currentText();
     settings.portKind =
-        demoListed_ && settings.portText == sim::kDemoPortName ? PortKind::Demo : PortKind::Serial;
+        ports_.demo && settings.portText == sim::kDemoPortName ? PortKind::Demo : PortKind::Serial;
     settings.speedIndex = ComboBaud->currentIndex();
     settings.address = SpinAddr->value();
     settings.timeoutMs = SpinTimer->value();

@@ -3,10 +3,12 @@
 // meter line, the scanner's port in production mode, and the port and speed menus that mirror the
 // two lists. It hands the line's settings over as one value and drives neither link nor port.
 
+#include "platform/port_list.h"
 #include "shell/line_settings.h"
 
 #include <QFrame>
 #include <QStringList>
+#include <functional>
 
 class QAction;
 class QActionGroup;
@@ -37,8 +39,11 @@ public:
     // Fills portMenu and speedMenu with their radio items.
     ConnectionPanel(QMenu* portMenu, QMenu* speedMenu, QWidget* parent = nullptr);
 
-    // Once: fills the port lists and the port menu; the chosen entry's settings are not announced.
+    // Fills the port lists and the port menu; the chosen entry's settings are not announced.
     void listPorts(const PortOptions& ports);
+    // Lists the ports again, keeping the chosen ones: run each time a port list or the port
+    // menu opens, so an adapter plugged in meanwhile is offered.
+    void refreshPorts();
     LineSettings settings() const;
     // The port and speed fields, which stay fixed while connected.
     QList<QWidget*> lineFields() const;
@@ -69,6 +74,8 @@ public:
     QFrame* PanelScaner;
     QComboBox* ComboScaner;
     QCheckBox* CheckScaner;
+    // The ports the system lists (tests replace it).
+    std::function<QStringList()> systemPorts;
 
 signals:
     // Every change of a field of the meter line, with the whole line's settings.
@@ -76,8 +83,10 @@ signals:
 
 private:
     void AnnounceSettings();
+    platform::PortListInput PortInput() const;
+    void ShowPorts(platform::PortLists lists);
 
-    bool demoListed_ = false;
+    PortOptions ports_;
 };
 
 } // namespace zr::shell

@@ -39,6 +39,8 @@ LinkParts CreateLinkParts(QObject& window, const ui::Modes& modes, const PortOpt
                      &LineController::ActionDisconnectExecute);
     QObject::connect(actions.ActionFindAddress, &QAction::triggered, link,
                      &MeterLink::ActionFindAddressExecute);
+    QObject::connect(actions.ActionStopSearch, &QAction::triggered, link,
+                     &MeterLink::StopAddressSearch);
     return parts;
 }
 

@@ -25,6 +25,8 @@ void LinkStatusController::attach(link::MeterLink& link)
     connect(&link, &MeterLink::actionFindAddressEnabled, this,
             &LinkStatusController::setFindAddressEnabled);
     connect(&link, &MeterLink::connectionChanged, this, &LinkStatusController::setConnected);
+    connect(&link, &MeterLink::addressSearchTrying, this, [this] { setSearching(true); });
+    connect(&link, &MeterLink::addressSearchEnded, this, [this] { setSearching(false); });
 }
 
 void LinkStatusController::setConnected(bool connected)
@@ -58,6 +60,11 @@ void LinkStatusController::setFixDbEnabled(bool enabled)
 void LinkStatusController::setFindAddressEnabled(bool enabled)
 {
     controls_.findAddress->setEnabled(enabled);
+}
+
+void LinkStatusController::setSearching(bool searching)
+{
+    controls_.stopSearch->setEnabled(searching);
 }
 
 } // namespace zr::shell

@@ -34,6 +34,7 @@ struct LinkStatusControls {
     QList<QAction*> lineMenus;
     // Each page switches its own controls that need an answering meter.
     QList<ui::Page*> pages;
+    QAction* stopSearch = nullptr; // ActionStopSearch: on while an address search runs
 };
 
 class LinkStatusController : public QObject
@@ -53,6 +54,7 @@ public:
     void setSettingEnabled(bool enabled);
     void setFixDbEnabled(bool enabled);
     void setFindAddressEnabled(bool enabled);
+    void setSearching(bool searching);
 
 private:
     LinkStatusControls controls_;

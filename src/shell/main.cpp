@@ -3,6 +3,7 @@
 #include "shell/application.h"
 #include "shell/help_file.h"
 #include "shell/main_window.h"
+#include "shell/russian_formats.h"
 
 #include <QAction>
 #include <QCommandLineParser>
@@ -94,6 +95,7 @@ int main(int argc, char** argv)
     }
 
     zr::shell::Application app(argc, argv);
+    zr::shell::UseRussianFormats();
     const bool translated = zr::shell::InstallRussianTranslations(app);
     if (!translated)
         qWarning("Qt's Russian translations (qtbase_ru.qm) are not in %s: the standard buttons "

@@ -22,6 +22,7 @@
 #include "shell/production_controls.h"
 #include "shell/result_indicator.h"
 #include "shell/start_up.h"
+#include "shell/notice_board.h"
 #include "shell/status_panels.h"
 #include "ui/message.h"
 
@@ -86,6 +87,7 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     StatusPanel[0] = panels.panel[0];
     StatusPanel[1] = panels.panel[1];
     StatusPanelNotice = panels.notice;
+    notices_ = panels.notices;
     StatusPanelRecords = panels.records;
     StatusLogError = panels.logError;
 
@@ -106,7 +108,7 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     if (store_)
         RestoreControls(kept_, *panel_, *pages_->settings);
     CreateLink(ports);
-    ShowLinkStatus(*link_, panels);
+    ShowLinkStatus(*link_, panels, *line_);
     CreateOperationLog();
     AttachPages();
     if (modes_.production) {
@@ -208,10 +210,11 @@ void MainWindow::CreateLink(const PortOptions& ports)
     line_ = parts.line;
     using link::MeterLink;
     const QList<QAction*> lineMenus{NPort->menuAction(), NBaud->menuAction()};
-    linkStatus_ = new LinkStatusController(
-        {ActionConnect, ActionDisconnect, ActionSetting, ActionFixDb, ActionFindAddress,
-         ActionWriteSched, ActionReadSched, panel_->lineFields(), lineMenus, pages_->pages()},
-        this);
+    linkStatus_ = new LinkStatusController({ActionConnect, ActionDisconnect, ActionSetting,
+                                            ActionFixDb, ActionFindAddress, ActionWriteSched,
+                                            ActionReadSched, panel_->lineFields(), lineMenus,
+                                            pages_->pages(), ActionStopSearch},
+                                           this);
     linkStatus_->attach(*link_);
     connect(link_, &MeterLink::displayResetRequested, this, &MainWindow::ResetMeterData);
     connect(link_, &MeterLink::failureMessage, this,
@@ -263,10 +266,9 @@ void MainWindow::AttachPages()
     // into the meter; without the server's time nothing is written.
     ends.settingsMayStart = [this] { return !production_ || production_->SetClockFromServer(); };
     ConnectPages(*pages_, *this, *panel_, *PageControl1, ends);
-    connect(pages_->settings, &meter::SettingsPage::notice, StatusPanelNotice,
+    connect(pages_->settings, &meter::SettingsPage::notice, notices_,
             [this](const QString& text, bool shown) {
-                shown ? ShowNotice(StatusPanelNotice, text)
-                      : WithdrawNotice(StatusPanelNotice, text);
+                notices_->set(QStringLiteral("queued write"), shown ? text : QString());
             });
 }
 

@@ -55,6 +55,7 @@ class ConnectionPanel;
 class IndicatorShape;
 class LineController;
 class LinkStatusController;
+class NoticeBoard;
 class ResultIndicator;
 using ui::Modes;
 
@@ -122,6 +123,8 @@ public:
     production::ProductionLine* Production() const { return production_; }
     meter::StatusDialog* StatusForm() const { return statusDialog_; }
     AboutWindow* AboutBox() const { return aboutBox_; }
+    // The owner of StatusPanelNotice: lasting notices under their keys, the newest shown.
+    NoticeBoard* Notices() const { return notices_; }
 
     IndicatorShape* Shape1;
 
@@ -172,6 +175,7 @@ private:
     link::MeterLink* link_ = nullptr;
     LineController* line_ = nullptr;
     LinkStatusController* linkStatus_ = nullptr;
+    NoticeBoard* notices_ = nullptr;
     production::ProductionLine* production_ = nullptr;
     production::OperationLogWriter* operationLog_ = nullptr;
 };

@@ -20,22 +20,25 @@ class OperationLogWriter;
 namespace zr::shell
 {
 
+class LineController;
+class NoticeBoard;
+
 struct StatusPanels {
-    QLabel* panel[2] = {};      // StatusPanel0, StatusPanel1
-    QLabel* notice = nullptr;   // StatusPanelNotice: a lasting notice; hidden while empty
-    QLabel* records = nullptr;  // StatusPanelRecords: records waiting; hidden while none wait
-    QLabel* logError = nullptr; // StatusLogError: stays up while the log cannot be written
+    QLabel* panel[2] = {};          // StatusPanel0, StatusPanel1
+    QLabel* notice = nullptr;       // StatusPanelNotice: a lasting notice; hidden while empty
+    NoticeBoard* notices = nullptr; // the owner of `notice`'s text
+    QLabel* records = nullptr;      // StatusPanelRecords: records waiting; hidden while none wait
+    QLabel* logError = nullptr;     // StatusLogError: stays up while the log cannot be written
 };
 
 StatusPanels CreateStatusPanels(QStatusBar& bar);
 
 // Shows `text` in `label`, hiding the label while the text is empty.
 void ShowNotice(QLabel* label, const QString& text);
-// Takes `text` down if `label` still shows it; a newer notice stays.
-void WithdrawNotice(QLabel* label, const QString& text);
 
-// The link's status texts reach the panels at most ten times a second, the newest one always.
-void ShowLinkStatus(link::MeterLink& link, const StatusPanels& panels);
+// The link's status texts reach the panels at most ten times a second, the newest one always;
+// its lasting state goes to the notices (ShowLinkNotices).
+void ShowLinkStatus(link::MeterLink& link, const StatusPanels& panels, const LineController& line);
 
 // A line the operation log could not take is reported in the traffic log and stays in
 // `logError` until a line is written again.

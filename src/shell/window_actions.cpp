@@ -33,6 +33,8 @@ const ActionRow kActions[] = {
      QStyle::SP_MediaStop, false, 0, "ToolButton3"},
     {&WindowActions::ActionFindAddress, "ActionFindAddress", "Поиск &адреса", "Поиск адреса",
      QStyle::SP_FileDialogContentsView, false, Qt::Key_F3, "ToolButton6"},
+    {&WindowActions::ActionStopSearch, "ActionStopSearch", "&Остановить поиск",
+     "Остановить поиск адреса", kNoIcon, false, Qt::Key_Escape, nullptr},
     {&WindowActions::ActionSetting, "ActionSetting", "&Записать", "Записать установки",
      QStyle::SP_DialogApplyButton, false, Qt::Key_F12, "ToolButton5"},
     {&WindowActions::ActionFixDb, "ActionFixDb", "Зафиксировать в Б&Д", "Зафиксировать в БД",
@@ -91,8 +93,8 @@ const MenuRow kMenus[] = {
     {"NLink",
      "&Связь",
      nullptr,
-     {"NPort", "NBaud", "-", "ActionConnect", "ActionDisconnect", "-", "ActionFindAddress", "-",
-      "NExit"}},
+     {"NPort", "NBaud", "-", "ActionConnect", "ActionDisconnect", "-", "ActionFindAddress",
+      "ActionStopSearch", "-", "NExit"}},
     {"NSetting", "&Установки", nullptr, {"ActionSetting", "ActionFixDb"}},
     {"NSched",
      "&Расписание",
@@ -122,7 +124,8 @@ WindowActions BuildWindowActions(QMainWindow& window)
         built.*row.field = action;
     }
     // Actions without a menu item or button still need the window to own their shortcuts.
-    window.addActions({built.ActionSetting, built.ActionReset, built.ActionFindAddress});
+    window.addActions(
+        {built.ActionSetting, built.ActionReset, built.ActionFindAddress, built.ActionStopSearch});
 
     QToolBar* bar = window.addToolBar(QString());
     bar->setObjectName(QStringLiteral("ToolBar1"));

@@ -17,6 +17,7 @@ struct WindowActions {
     QAction* ActionSetting = nullptr;
     QAction* ActionReset = nullptr;
     QAction* ActionFindAddress = nullptr;
+    QAction* ActionStopSearch = nullptr; // Esc: ends a running address search
     QAction* ActionNewSched = nullptr;
     QAction* ActionLoadTariff = nullptr;
     QAction* ActionSaveTariff = nullptr;

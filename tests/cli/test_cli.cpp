@@ -193,6 +193,26 @@ private slots:
             QVERIFY2(run.outText().contains(QString::fromUtf8(line)), line);
     }
 
+    // Dates and numbers in Russian form on a system whose locale is C.
+    void russianFormatsUnderTheCLocale()
+    {
+        QList<std::pair<const char*, std::optional<QByteArray>>> kept;
+        for (const char* name : {"LANG", "LC_ALL"}) {
+            kept.append({name, qEnvironmentVariableIsSet(name)
+                                   ? std::optional<QByteArray>(qgetenv(name))
+                                   : std::nullopt});
+            qputenv(name, "C.UTF-8");
+        }
+        const CliRun run = RunCli({"--demo", "info"});
+        for (const auto& [name, value] : kept)
+            value ? qputenv(name, *value) : qunsetenv(name);
+        QCOMPARE(run.exitCode, 0);
+        for (const char* pattern : {R"(\nДата и время: \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\n)",
+                                    R"(\nПоказания \(тек\. тариф\): \d+,\d{3}\n)"})
+            QVERIFY2(run.outText().contains(QRegularExpression(QString::fromUtf8(pattern))),
+                     qPrintable(run.outText()));
+    }
+
     // --output writes the file and nothing to stdout; without a terminal no progress either.
     void readingsToFile()
     {

@@ -123,6 +123,19 @@ struct Rig {
     }
 };
 
+// The search records what it tries and how it ends.
+struct Search {
+    QList<int> tried;
+    QList<MeterLink::SearchEnd> ends;
+    explicit Search(MeterLink& link)
+    {
+        QObject::connect(&link, &MeterLink::addressSearchTrying,
+                         [this](int address) { tried << address; });
+        QObject::connect(&link, &MeterLink::addressSearchEnded,
+                         [this](MeterLink::SearchEnd end) { ends << end; });
+    }
+};
+
 } // namespace
 
 class TestLink : public QObject
@@ -482,35 +495,153 @@ private slots:
         QCOMPARE(r.link.address(), 9);
     }
 
-    void addressSearchWrapsAndStops()
+    void addressSearchMakesOnePass()
     {
         Rig r;
+        r.link.setAddress(5);
         r.start();
+        Search search(r.link);
+        QCOMPARE(uint8_t(r.tick().bytes[0]), 5); // the exchange on the line when F3 comes
         r.link.ActionFindAddressExecute();
         QCOMPARE(r.link.address(), 0);
         const int lines = r.log.size();
+        // Its time-out steps nothing: the first address tried is 0.
+        r.link.TimerOutTimer();
+        QCOMPARE(r.link.address(), 0);
         QList<int> sent;
-        for (int i = 0; i < 257; ++i) {
+        while (r.link.addressSearch() && sent.size() < 300) {
             sent << uint8_t(r.tick().bytes[0]);
             r.link.TimerOutTimer();
         }
+        QCOMPARE(sent.size(), 256);
         QCOMPARE(sent.first(), 0);
-        QCOMPARE(sent[255], 255);
-        QCOMPARE(sent[256], 0);
-        QCOMPARE(r.link.address(), 1);
+        QCOMPARE(sent.last(), 255);
+        QCOMPARE(search.tried, sent);
+        QCOMPARE(search.ends, QList{MeterLink::SearchEnd::NotFound});
+        // Back where it started.
+        QCOMPARE(r.link.address(), 5);
+        QCOMPARE(r.addresses.last(), 5);
         QCOMPARE(r.link.consecutiveTimeouts(), 0);
         QVERIFY(!r.meterControls.contains(false));
         QVERIFY(!r.findAddress);
         // Only the address lines: no time-out line during a search.
         for (const QString& line : r.log.mid(lines))
             QVERIFY2(line.contains(" Send "), qPrintable(line));
-        // The first byte ends the search at the address that answered.
-        r.tick();
-        r.port.deliver(Hex("01"));
-        QVERIFY(!r.link.addressSearch());
+        // Then the idle cycle goes on at the old address, as before.
+        QCOMPARE(uint8_t(r.tick().bytes[0]), 5);
         r.link.TimerOutTimer();
-        QCOMPARE(r.link.address(), 1);
         QCOMPARE(r.log.last(), QStringLiteral("14:03:07:125 Timeout."));
+    }
+
+    void addressSearchEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<MeterLink::SearchEnd>("end");
+        QTest::newRow("echo") << "echo" << 2 << MeterLink::SearchEnd::Found;
+        QTest::newRow("stopped") << "stop" << 5 << MeterLink::SearchEnd::Stopped;
+        QTest::newRow("disconnected") << "disconnect" << 5 << MeterLink::SearchEnd::Stopped;
+    }
+
+    void addressSearchEnds()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, address);
+        QFETCH(MeterLink::SearchEnd, end);
+        Rig r;
+        r.link.setAddress(5);
+        r.start();
+        Search search(r.link);
+        r.link.ActionFindAddressExecute();
+        for (int i = 0; i < 2; ++i) {
+            r.tick();
+            r.link.TimerOutTimer();
+        }
+        QCOMPARE(uint8_t(r.tick().bytes[0]), 2);
+        if (how == "echo") {
+            // Another byte is no echo of the address tried.
+            r.port.deliver(Hex("07"));
+            QVERIFY(r.link.addressSearch());
+            r.port.deliver(Hex("02"));
+            QCOMPARE(r.port.writes.last().parity, Parity::Space);
+        } else if (how == "stop") {
+            r.link.StopAddressSearch();
+            // The next exchange goes to the old address at once, without waiting for the time-out.
+            QVERIFY(!r.timer("TimerOut")->isActive());
+            QVERIFY(r.timer("Timer1")->isActive());
+            QCOMPARE(uint8_t(r.tick().bytes[0]), 5);
+        } else {
+            QVERIFY(r.link.ActionDisconnectExecute("ttyS0"));
+        }
+        QVERIFY(!r.link.addressSearch());
+        QCOMPARE(r.link.address(), address);
+        QCOMPARE(search.tried, (QList<int>{0, 1, 2}));
+        QCOMPARE(search.ends, QList{end});
+        // Ended, the time-out of an exchange is an ordinary one again.
+        if (how != "disconnect") {
+            r.link.TimerOutTimer();
+            QCOMPARE(r.log.last(), QStringLiteral("14:03:07:125 Timeout."));
+        }
+    }
+
+    void answerBeforeSearchEndsNothing()
+    {
+        Rig r;
+        r.link.setAddress(5);
+        r.start();
+        r.tick(); // to 5
+        r.link.ActionFindAddressExecute();
+        // The meter at 5 answers the exchange begun before the search: the search goes on at 0.
+        r.port.deliver(Hex("05"));
+        r.port.deliver(Ack(Hex("00")));
+        QVERIFY(r.link.addressSearch());
+        QCOMPARE(uint8_t(r.tick().bytes[0]), 0);
+        QCOMPARE(r.link.addressesTried(), 1);
+    }
+
+    void silentMeter()
+    {
+        Rig r;
+        r.link.setAddress(5);
+        QList<bool> silent;
+        QObject::connect(&r.link, &MeterLink::meterSilent, [&](bool on) { silent << on; });
+        const auto timeouts = [&r](int count) {
+            for (int i = 0; i < count; ++i) {
+                r.tick();
+                r.link.TimerOutTimer();
+            }
+        };
+        r.start();
+        timeouts(2);
+        QVERIFY(silent.isEmpty());
+        timeouts(1);
+        QCOMPARE(silent, QList<bool>{true});
+        timeouts(4); // said once
+        QCOMPARE(silent, QList<bool>{true});
+        // Another address starts the count again.
+        r.link.setAddress(6);
+        QCOMPARE(silent, (QList<bool>{true, false}));
+        timeouts(2);
+        QCOMPARE(silent.size(), 2);
+        timeouts(1);
+        QCOMPARE(silent, (QList<bool>{true, false, true}));
+        // A search's silent addresses count for nothing.
+        r.link.ActionFindAddressExecute();
+        timeouts(5);
+        QCOMPARE(silent.size(), 3);
+        r.link.StopAddressSearch();
+        // An answer ends it, and silence after an answer is the sixth time-out's business.
+        r.exchange();
+        QCOMPARE(silent.last(), false);
+        timeouts(6);
+        QCOMPARE(silent.size(), 4);
+        // A new connection starts afresh; its end takes the notice down.
+        QVERIFY(r.link.ActionDisconnectExecute("ttyS0"));
+        r.start();
+        timeouts(3);
+        QCOMPARE(silent.last(), true);
+        QVERIFY(r.link.ActionDisconnectExecute("ttyS0"));
+        QCOMPARE(silent.last(), false);
     }
 
     void batchWaitsBehindIdleRequest()

@@ -338,9 +338,9 @@ private slots:
         QCOMPARE(FormatJournalDateTime(t, russian), QString("05.03.26 14:07:09"));
         QCOMPARE(FormatJournalDateTime(at(2009, 11, 25, 3, 4, 5), us),
                  QString("25.11.09 03:04:05"));
-        QCOMPARE(FormatIntervalStart(t, us), QString("5-Mar-26  14:07"));
-        QCOMPARE(FormatIntervalStart(t, russian),
-                 "5-" + russian.monthName(3, QLocale::ShortFormat) + "-26  14:07");
+        // The half-hour's start, in the same form under any locale.
+        QCOMPARE(FormatIntervalStart(t, us), QString("05.03.26 14:07"));
+        QCOMPARE(FormatIntervalStart(t, russian), QString("05.03.26 14:07"));
         QCOMPARE(FormatHourMinute(QTime(9, 30), us), QString("09:30"));
         QCOMPARE(FormatHourMinute(QTime(0, 0), russian), QString("00:00"));
     }

@@ -329,12 +329,12 @@ private slots:
         const qint64 h0 = 130800; // 2007-06-18
         const uint32_t s5 = (h0 + 5) % 4096;
         const QDateTime at5 = at(2007, 6, 18, 2, 30);
-        const QString caption5 = QStringLiteral("18-Jun-07  02:30 - 03:00");
+        const QString caption5 = QStringLiteral("18.06.07 02:30–03:00");
         QTest::newRow("current record")
             << halfHour(s5, h0 + 5, 3000) << true << at5 << caption5 << "1,500" << 1.5;
         QTest::newRow("last half-hour of the day")
             << halfHour((h0 + 47) % 4096, h0 + 47, 1) << true << at(2007, 6, 18, 23, 30)
-            << "18-Jun-07  23:30 - 00:00"
+            << "18.06.07 23:30–00:00"
             << "0,001" << 0.0005;
         QTest::newRow("record 4096 half-hours older")
             << halfHour(s5, h0 + 5 - 4096, 3000) << false << at5 << caption5 << "" << 0.0;
@@ -347,7 +347,7 @@ private slots:
             << Response(42, u16(s5 + 4096)) << false << at5 << caption5 << "" << 0.0;
         // A slot the read did not ask for lies past the day: 4095 is 271 half-hours after h0's.
         QTest::newRow("echo 65535") << Response(42, u16(65535)) << false << at(2007, 6, 23, 15, 30)
-                                    << "23-Jun-07  15:30 - 16:00"
+                                    << "23.06.07 15:30–16:00"
                                     << "" << 0.0;
     }
 
@@ -363,7 +363,8 @@ private slots:
         QTEST(c.current, "current");
         QCOMPARE(c.start, start);
         QCOMPARE(c.caption, caption);
-        QCOMPARE(c.label, caption.mid(11, 5));
+        QCOMPARE(c.label, caption.mid(9, 5));
+        QCOMPARE(r.caption, caption);
         QCOMPARE(r.power, power);
         QTEST(c.kilowatts, "kilowatts");
     }

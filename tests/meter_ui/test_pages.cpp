@@ -161,6 +161,8 @@ private slots:
     void longEventJournalPrintsOnManyPages();
     void chartPrintsInLandscape();
     void printingWithoutPrinter();
+    void chartValueAxisHasRoundTicks_data();
+    void chartValueAxisHasRoundTicks();
 
 private:
     QTemporaryDir dir_;
@@ -174,6 +176,35 @@ private:
     QStringList fileDialogs_;
     QString pdfPath_;
 };
+
+void TestPages::chartValueAxisHasRoundTicks_data()
+{
+    QTest::addColumn<double>("highest");
+    QTest::addColumn<int>("maxSteps");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("3,074 kW") << 3.074 << 5 << QStringList{"0", "1", "2", "3", "4"};
+    QTest::newRow("exactly 3") << 3.0 << 5 << QStringList{"0", "1", "2", "3"};
+    QTest::newRow("small room") << 3.074 << 2 << QStringList{"0", "2", "4"};
+    QTest::newRow("0,75 kW") << 0.75 << 5 << QStringList{"0,0", "0,2", "0,4", "0,6", "0,8"};
+    QTest::newRow("half a watt-hour")
+        << 0.0005 << 5 << QStringList{"0,0000", "0,0001", "0,0002", "0,0003", "0,0004", "0,0005"};
+    QTest::newRow("nothing stored")
+        << 0.0 << 5 << QStringList{"0,0", "0,2", "0,4", "0,6", "0,8", "1,0"};
+    QTest::newRow("large") << 12345.0 << 5 << QStringList{"0", "5 000", "10 000", "15 000"};
+}
+
+void TestPages::chartValueAxisHasRoundTicks()
+{
+    QFETCH(double, highest);
+    QFETCH(int, maxSteps);
+    QFETCH(QStringList, labels);
+    const zr::meter::ValueAxis axis = zr::meter::ValueAxisFor(highest, maxSteps);
+    QStringList shown;
+    for (int i = 0; i <= axis.steps(); ++i)
+        shown << axis.label(i);
+    QCOMPARE(shown, labels);
+    QVERIFY(axis.top >= highest);
+}
 
 void TestPages::initTestCase()
 {

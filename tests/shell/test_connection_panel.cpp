@@ -40,6 +40,7 @@ private slots:
     void timeoutChangesOnlyByStepping();
     void eachChangeHandsOverTheWholeLine();
     void demoEntryOnlyWhenOffered();
+    void portsListedAgainWhenOpened();
 };
 
 void TestConnectionPanel::timeoutChangesOnlyByStepping()
@@ -134,6 +135,68 @@ void TestConnectionPanel::demoEntryOnlyWhenOffered()
     panel.listPorts(ports);
     QCOMPARE(panel.settings().portText, QStringLiteral("DEMO"));
     QVERIFY(panel.settings().portKind == PortKind::Serial);
+}
+
+void TestConnectionPanel::portsListedAgainWhenOpened()
+{
+    QMenu portMenu, speedMenu;
+    ConnectionPanel panel(&portMenu, &speedMenu);
+    QStringList system{QStringLiteral("ttyS0")};
+    panel.systemPorts = [&system] { return system; };
+    zr::shell::PortOptions ports;
+    ports.extraPorts = {QStringLiteral("/tmp/zr-a")};
+    ports.demo = true;
+    ports.savedScannerPort = QStringLiteral("ttyS0");
+    panel.listPorts(ports);
+    QSignalSpy announced(&panel, &ConnectionPanel::settingsChanged);
+    const auto listed = [&panel] {
+        QStringList texts;
+        for (int i = 0; i < panel.ComboPort->count(); ++i)
+            texts << panel.ComboPort->itemText(i);
+        QStringList items;
+        for (QAction* item : panel.PortItems->actions())
+            items << item->text();
+        if (texts != items)
+            return QStringList{QStringLiteral("menu differs: ") + items.join(',')};
+        return texts;
+    };
+    const auto scanners = [&panel] {
+        QStringList texts;
+        for (int i = 0; i < panel.ComboScaner->count(); ++i)
+            texts << panel.ComboScaner->itemText(i);
+        return texts;
+    };
+    QCOMPARE(listed(), (QStringList{"ttyS0", "/tmp/zr-a", "DEMO"}));
+
+    // An adapter plugged in: listed when the port menu opens, the choice kept and not announced.
+    system << QStringLiteral("ttyUSB0");
+    emit portMenu.aboutToShow();
+    QCOMPARE(listed(), (QStringList{"ttyS0", "ttyUSB0", "/tmp/zr-a", "DEMO"}));
+    QCOMPARE(panel.ComboPort->currentText(), QStringLiteral("/tmp/zr-a"));
+    QCOMPARE(panel.PortItems->checkedAction()->text(), QStringLiteral("/tmp/zr-a"));
+    QCOMPARE(scanners(), (QStringList{"ttyS0", "ttyUSB0", "/tmp/zr-a"}));
+    QCOMPARE(panel.ComboScaner->currentText(), QStringLiteral("ttyS0"));
+    QCOMPARE(announced.count(), 0);
+
+    MenuItem(panel.PortItems, QStringLiteral("ttyUSB0"))->trigger();
+    QCOMPARE(panel.settings().portText, QStringLiteral("ttyUSB0"));
+    QCOMPARE(announced.count(), 1);
+
+    // Unplugged again, and another one plugged in: the port field lists it when it opens; the
+    // chosen port stays, so what is opened is what was chosen.
+    system = QStringList{QStringLiteral("ttyS0"), QStringLiteral("ttyACM0")};
+    panel.ComboPort->showPopup();
+    panel.ComboPort->hidePopup();
+    QCOMPARE(listed(), (QStringList{"ttyS0", "ttyACM0", "/tmp/zr-a", "DEMO", "ttyUSB0"}));
+    QCOMPARE(panel.ComboPort->currentText(), QStringLiteral("ttyUSB0"));
+    QCOMPARE(panel.PortItems->checkedAction()->text(), QStringLiteral("ttyUSB0"));
+    QCOMPARE(announced.count(), 1);
+    // The scanner's field too.
+    system.clear();
+    panel.ComboScaner->showPopup();
+    panel.ComboScaner->hidePopup();
+    QCOMPARE(panel.ComboScaner->currentText(), QStringLiteral("ttyS0"));
+    QCOMPARE(panel.ComboPort->currentText(), QStringLiteral("ttyUSB0"));
 }
 
 int zr::test::RunConnectionPanelTests(int argc, char** argv)

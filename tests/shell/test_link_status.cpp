@@ -28,11 +28,12 @@ struct Controls {
     QComboBox port, speed;
     QAction portMenu, speedMenu;
     FakePage page;
+    QAction stopSearch;
 
     Controls()
     {
-        for (QAction* action :
-             {&disconnect, &setting, &fixDb, &findAddress, &writeSchedule, &readSchedule})
+        for (QAction* action : {&disconnect, &setting, &fixDb, &findAddress, &writeSchedule,
+                                &readSchedule, &stopSearch})
             action->setEnabled(false);
     }
     zr::shell::LinkStatusControls handed()
@@ -40,17 +41,19 @@ struct Controls {
         return {&connect,      &disconnect,     &setting,
                 &fixDb,        &findAddress,    &writeSchedule,
                 &readSchedule, {&port, &speed}, {&portMenu, &speedMenu},
-                {&page}};
+                {&page},       &stopSearch};
     }
     // One digit per control, in the order of LinkStatusControls: connect, disconnect, setting,
-    // fixDb, findAddress, writeSchedule, readSchedule, the two fields, the two menus, the page.
+    // fixDb, findAddress, writeSchedule, readSchedule, the two fields, the two menus, the page,
+    // stopSearch.
     QString flags() const
     {
         QString text;
-        for (bool on : {connect.isEnabled(), disconnect.isEnabled(), setting.isEnabled(),
-                        fixDb.isEnabled(), findAddress.isEnabled(), writeSchedule.isEnabled(),
-                        readSchedule.isEnabled(), port.isEnabled(), speed.isEnabled(),
-                        portMenu.isEnabled(), speedMenu.isEnabled(), page.enabled})
+        for (bool on :
+             {connect.isEnabled(), disconnect.isEnabled(), setting.isEnabled(), fixDb.isEnabled(),
+              findAddress.isEnabled(), writeSchedule.isEnabled(), readSchedule.isEnabled(),
+              port.isEnabled(), speed.isEnabled(), portMenu.isEnabled(), speedMenu.isEnabled(),
+              page.enabled, stopSearch.isEnabled()})
             text += on ? QLatin1Char('1') : QLatin1Char('0');
         return text;
     }
@@ -71,6 +74,10 @@ const Situation sixthTimeout = [](MeterLink& link) {
     emit link.actionSettingEnabled(false);
     emit link.actionFixDbEnabled(false);
     emit link.meterControlsEnabled(false);
+};
+const Situation searching = [](MeterLink& link) { emit link.addressSearchTrying(0); };
+const Situation searchEnded = [](MeterLink& link) {
+    emit link.addressSearchEnded(MeterLink::SearchEnd::Found);
 };
 const Situation disconnected = [](MeterLink& link) {
     emit link.meterControlsEnabled(false);
@@ -98,15 +105,17 @@ void TestLinkStatus::statesSwitchTheirControls()
         const char* flags; // as Controls::flags()
     };
     const Row rows[] = {
-        {"start", {}, "100000011110"},
-        {"connected", {connected}, "010000000000"},
-        {"answering", {connected, drained}, "011001100001"},
-        {"error answer", {connected, drained, errorAnswer}, "011101100001"},
-        {"error answer before any drain", {connected, errorAnswer}, "011100000000"},
-        {"silent meter", {connected, timeout}, "010010000000"},
-        {"meter lost", {connected, drained, errorAnswer, sixthTimeout}, "010010000000"},
-        {"answering again", {connected, sixthTimeout, drained}, "011011100001"},
-        {"disconnected", {connected, drained, errorAnswer, timeout, disconnected}, "100000011110"},
+        {"start", {}, "1000000111100"},
+        {"connected", {connected}, "0100000000000"},
+        {"answering", {connected, drained}, "0110011000010"},
+        {"error answer", {connected, drained, errorAnswer}, "0111011000010"},
+        {"error answer before any drain", {connected, errorAnswer}, "0111000000000"},
+        {"silent meter", {connected, timeout}, "0100100000000"},
+        {"meter lost", {connected, drained, errorAnswer, sixthTimeout}, "0100100000000"},
+        {"answering again", {connected, sixthTimeout, drained}, "0110111000010"},
+        {"disconnected", {connected, drained, errorAnswer, timeout, disconnected}, "1000000111100"},
+        {"address search", {connected, timeout, searching}, "0100100000001"},
+        {"address found", {connected, timeout, searching, searchEnded}, "0100100000000"},
     };
     for (const Row& row : rows) {
         zr::test::FakePort port;
@@ -130,10 +139,10 @@ void TestLinkStatus::followsTheDemoMeter()
     LinkStatusController controller(controls.handed());
     controller.attach(link);
     QVERIFY(link.ActionConnectExecute(zr::sim::kDemoPortName));
-    QCOMPARE(controls.flags(), QStringLiteral("010000000000"));
-    QTRY_COMPARE_WITH_TIMEOUT(controls.flags(), QStringLiteral("011001100001"), 5000);
+    QCOMPARE(controls.flags(), QStringLiteral("0100000000000"));
+    QTRY_COMPARE_WITH_TIMEOUT(controls.flags(), QStringLiteral("0110011000010"), 5000);
     QVERIFY(link.ActionDisconnectExecute(zr::sim::kDemoPortName));
-    QCOMPARE(controls.flags(), QStringLiteral("100000011110"));
+    QCOMPARE(controls.flags(), QStringLiteral("1000000111100"));
 }
 
 QTEST_MAIN(TestLinkStatus)

@@ -589,6 +589,8 @@ void TestWindow::actions_data()
     row("ActionReset", "&Сброс", "Сброс", {}, true, "");
     row("ActionFindAddress", "Поиск &адреса", "Поиск адреса", QKeySequence(Qt::Key_F3), false,
         "ToolButton6");
+    row("ActionStopSearch", "&Остановить поиск", "Остановить поиск адреса",
+        QKeySequence(Qt::Key_Escape), false, "");
     row("ActionNewSched", "&Новое", "Новое тарифное расписание", {}, true, "ToolButton12");
     row("ActionLoadTariff", "&Загрузить из файла", "Загрузить тарифное расписание из файла", {},
         true, "ToolButton14");
@@ -634,9 +636,10 @@ void TestWindow::menus_data()
     QTest::addColumn<QStringList>("items");
 
     QTest::newRow("link") << "NLink"
-                          << "&Связь"
-                          << QStringList{"&Порт", "&Скорость",     "-", "&Установить", "&Разорвать",
-                                         "-",     "Поиск &адреса", "-", "В&ыход"};
+                          << "&Связь" << QStringList{"&Порт",         "&Скорость",         "-",
+                                                     "&Установить",   "&Разорвать",        "-",
+                                                     "Поиск &адреса", "&Остановить поиск", "-",
+                                                     "В&ыход"};
     QTest::newRow("speed") << "NBaud"
                            << "&Скорость" << kSpeeds;
     QTest::newRow("settings") << "NSetting"
@@ -1037,8 +1040,17 @@ void TestWindow::windowSize()
         QVERIFY(window.size().height() >= window.minimumSizeHint().height());
         QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-        QCOMPARE(window.StatusPanel[0]->width(), 160);
-        QCOMPARE(window.StatusPanel[1]->width(), 420);
+        // The two link panels hold their widest texts and leave room for the longest notice.
+        const QFontMetrics metrics = window.StatusPanel[1]->fontMetrics();
+        QVERIFY(window.StatusPanel[0]->contentsRect().width() >=
+                metrics.horizontalAdvance(QStringLiteral("00000000")));
+        QVERIFY(window.StatusPanel[1]->contentsRect().width() >=
+                metrics.horizontalAdvance(
+                    QStringLiteral("чтение коэффициента лимита тарифного расписания")));
+        const int notice = metrics.horizontalAdvance(
+            QStringLiteral("Счетчик не отвечает (адрес 255, 38400 бит/с). Поиск адреса: F3"));
+        QVERIFY(window.StatusPanel[0]->width() + window.StatusPanel[1]->width() + notice + 40 <=
+                window.width());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "meter/ui/about_page.h"
 
+#include "link/meter_link.h"
 #include "meter/device_state.h"
 #include "meter/encodings.h"
 #include "ui/widgets.h"
@@ -38,7 +39,12 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
     LabelType->setFont(typeFont);
     LabelType->setStyleSheet(QStringLiteral("color: navy"));
     LabelType->setMinimumHeight(QFontMetrics(typeFont).height());
-    layout->addWidget(LabelType, 0, 0, 1, 4);
+    layout->addWidget(LabelType, 0, 0, 1, 3);
+    LabelNoLink = new QLabel(QStringLiteral("нет связи"), this);
+    LabelNoLink->setObjectName(QStringLiteral("LabelNoLink"));
+    LabelNoLink->setFont(typeFont);
+    LabelNoLink->setStyleSheet(QStringLiteral("color: #c00000"));
+    layout->addWidget(LabelNoLink, 0, 3, Qt::AlignRight);
 
     struct Field {
         QLineEdit*& edit;
@@ -120,6 +126,16 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
     layout->setRowStretch(12, 1);
     layout->setColumnStretch(1, 1);
     layout->setColumnStretch(3, 1);
+    LabelNoLink->hide(); // nothing shown yet, so nothing old
+}
+
+void AboutPage::ShowConnected(bool connected)
+{
+    LabelNoLink->setVisible(!connected);
+    LabelType->setEnabled(connected);
+    for (QLineEdit* field : fields_)
+        field->setEnabled(connected);
+    GridDdm->setEnabled(connected);
 }
 
 void AboutPage::SetDeltaVisible(bool visible)
@@ -148,6 +164,8 @@ void AboutPage::hideGridSelections()
 
 void AboutPage::attach(const ui::PageContext& context)
 {
+    if (context.link)
+        connect(context.link, &link::MeterLink::connectionChanged, this, &AboutPage::ShowConnected);
     DeviceState& device = *context.device;
     connect(&device, &DeviceState::versionRead, this, &AboutPage::ShowVersion);
     connect(&device, &DeviceState::factoryNumberRead, this, &AboutPage::ShowFactoryNumber);

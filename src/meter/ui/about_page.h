@@ -30,6 +30,7 @@ public:
     void hideGridSelections() override;
 
     QLabel* LabelType;
+    QLabel* LabelNoLink; // "нет связи" once a connection has ended, over greyed values
     QLineEdit* EditVersion;
     QLineEdit* EditNumber;
     QLineEdit* EditDate;
@@ -51,6 +52,8 @@ public:
 
 private:
     void SetDeltaVisible(bool visible);
+    // Without a connection the last values stay readable but grey, and say they are old.
+    void ShowConnected(bool connected);
     void ShowVersion(const VersionInfo& info);
     void ShowFactoryNumber(const FactoryNumberInfo& info);
     void ShowClock(const ClockInfo& info);

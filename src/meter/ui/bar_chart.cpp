@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace zr::meter
 {
@@ -12,6 +13,31 @@ const QString kAxisTitle = QStringLiteral("кВт");
 // Every bar stands for half an hour.
 constexpr qint64 kBarSeconds = 1800;
 } // namespace
+
+ValueAxis ValueAxisFor(double highest, int maxSteps)
+{
+    if (!(highest > 0) || !std::isfinite(highest))
+        highest = 1;
+    // The smallest step of 1, 2 or 5 times a power of ten that needs no more than maxSteps.
+    const double rough = highest / std::max(1, maxSteps) * (1 - 1e-9);
+    ValueAxis axis;
+    for (int exponent = int(std::floor(std::log10(rough)));; ++exponent) {
+        const double power = std::pow(10.0, exponent);
+        for (const int mantissa : {1, 2, 5}) {
+            if (mantissa * power >= rough) {
+                axis.step = mantissa * power;
+                axis.decimals = std::max(0, -exponent);
+                axis.top = std::ceil(highest / axis.step * (1 - 1e-9)) * axis.step;
+                return axis;
+            }
+        }
+    }
+}
+
+QString ValueAxis::label(int index) const
+{
+    return QLocale().toString(index * step, 'f', decimals);
+}
 
 BarChart::BarChart(QWidget* parent) : QWidget(parent)
 {
@@ -51,17 +77,18 @@ void BarChart::Paint(QPainter& painter, const QRect& area) const
     const int line = metrics.height();
     const int gap = std::max(2, line / 4);
 
-    double top = 0;
+    double highest = 0;
     for (const Bar& bar : bars_)
-        top = std::max(top, bar.value);
-    if (top <= 0)
-        top = 1;
-    const QString topText = QLocale().toString(top, 'f', 3);
-    const QString zeroText = QLocale().toString(0.0, 'f', 3);
+        highest = std::max(highest, bar.value);
+    // Room for one tick label per line of text at most, and never more than five steps.
+    const int rough = std::max(1, (area.height() - 2 * line) / (2 * line));
+    const ValueAxis axis = ValueAxisFor(highest, std::min(5, rough));
+    const double top = axis.top;
+    int labelWidth = 0;
+    for (int i = 0; i <= axis.steps(); ++i)
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(axis.label(i)));
 
-    const int left =
-        area.left() + line + gap +
-        std::max(metrics.horizontalAdvance(topText), metrics.horizontalAdvance(zeroText)) + gap;
+    const int left = area.left() + line + gap + labelWidth + gap;
     const QRect plot(left, area.top() + line + 2 * gap, area.right() - left - 2 * gap,
                      area.height() - 2 * line - 4 * gap);
     if (plot.width() <= 0 || plot.height() <= 0)
@@ -75,11 +102,13 @@ void BarChart::Paint(QPainter& painter, const QRect& area) const
     painter.drawText(QRect(-plot.height() / 2, 0, plot.height(), line), Qt::AlignCenter,
                      kAxisTitle);
     painter.restore();
-    const QRect valueColumn(area.left() + line + gap, 0, left - area.left() - line - 2 * gap, line);
-    painter.drawText(valueColumn.translated(0, plot.top() - line / 2),
-                     Qt::AlignRight | Qt::AlignVCenter, topText);
-    painter.drawText(valueColumn.translated(0, plot.bottom() - line / 2),
-                     Qt::AlignRight | Qt::AlignVCenter, zeroText);
+    const QRect valueColumn(area.left() + line + gap, 0, labelWidth, line);
+    for (int i = 0; i <= axis.steps(); ++i) {
+        const int y = plot.bottom() - int(std::lround(i * axis.step / top * plot.height()));
+        painter.drawText(valueColumn.translated(0, y - line / 2), Qt::AlignRight | Qt::AlignVCenter,
+                         axis.label(i));
+        painter.drawLine(plot.left() - gap / 2, y, plot.left(), y);
+    }
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
 

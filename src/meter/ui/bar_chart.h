@@ -10,6 +10,17 @@
 namespace zr::meter
 {
 
+// The value axis: from 0 to `top` in steps of 1, 2 or 5 times a power of ten, at most `maxSteps`
+// of them, each label written with the decimals its step needs.
+struct ValueAxis {
+    double top = 1;
+    double step = 1;
+    int decimals = 0;
+    int steps() const { return int(top / step + 0.5); }
+    QString label(int index) const; // in the default locale
+};
+ValueAxis ValueAxisFor(double highest, int maxSteps = 5);
+
 class BarChart : public QWidget
 {
     Q_OBJECT
