@@ -71,6 +71,7 @@ struct PlainItem {
 
 const PlainItem kPlainItems[] = {
     {"NExit", "В&ыход", &WindowActions::NExit},
+    {"NPause", "Пауза между запросами, мс", &WindowActions::NPause},
     {"NStatus", "&Расшифровка статуса", &WindowActions::NStatus},
     {"N20", "&Справка", &WindowActions::N20},
     {"N15", "&О программе", &WindowActions::N15},
@@ -91,8 +92,8 @@ const MenuRow kMenus[] = {
     {"NLink",
      "&Связь",
      nullptr,
-     {"NPort", "NBaud", "-", "ActionConnect", "ActionDisconnect", "-", "ActionFindAddress", "-",
-      "NExit"}},
+     {"NPort", "NBaud", "NPause", "-", "ActionConnect", "ActionDisconnect", "-",
+      "ActionFindAddress", "-", "NExit"}},
     {"NSetting", "&Установки", nullptr, {"ActionSetting", "ActionFixDb"}},
     {"NSched",
      "&Расписание",

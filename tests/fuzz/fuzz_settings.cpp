@@ -27,10 +27,10 @@ bool Same(const AppSettings& a, const AppSettings& b)
 {
     return a.meterPort == b.meterPort && a.scannerPort == b.scannerPort &&
            a.baudIndex == b.baudIndex && a.timeoutMs == b.timeoutMs &&
-           a.ddmNumbers == b.ddmNumbers && a.scanner == b.scanner &&
-           a.database.driver == b.database.driver && a.database.database == b.database.database &&
-           a.database.host == b.database.host && a.database.user == b.database.user &&
-           a.database.password == b.database.password &&
+           a.requestPauseMs == b.requestPauseMs && a.ddmNumbers == b.ddmNumbers &&
+           a.scanner == b.scanner && a.database.driver == b.database.driver &&
+           a.database.database == b.database.database && a.database.host == b.database.host &&
+           a.database.user == b.database.user && a.database.password == b.database.password &&
            a.database.connectOptions == b.database.connectOptions &&
            a.database.port == b.database.port;
 }
@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const AppSettings& v = loaded.values;
     ZR_FUZZ_CHECK(v.baudIndex >= -1 && v.baudIndex <= 3);
     ZR_FUZZ_CHECK(v.timeoutMs >= 200 && v.timeoutMs <= 10000);
+    ZR_FUZZ_CHECK(v.requestPauseMs >= kMinRequestPause && v.requestPauseMs <= kMaxRequestPause);
     for (const int n : v.ddmNumbers)
         ZR_FUZZ_CHECK(n >= 0 && n <= 16777215);
     ZR_FUZZ_CHECK(v.database.port >= 0 && v.database.port <= 65535);
