@@ -17,7 +17,10 @@ namespace
 
 QString NewPath()
 {
-    static QTemporaryDir dir;
+    // In memory where the system offers it: the files are written and read for every input.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/zr-fuzz-settings-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/zr-fuzz-settings-XXXXXX"));
     static int count = 0;
     // A new name each time: QSettings keeps what it read of a file by its name.
     return dir.filePath(QStringLiteral("settings%1.ini").arg(++count));
@@ -52,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static char name[] = "fuzz_settings";
         static char* argv[] = {name, nullptr};
         new QCoreApplication(argc, argv);
+        // Qt's word on a value it cannot read is what the loader reports in its own way.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     }
     const bool windowsRules = size > 0 && (data[0] & 1);
     const QString path = NewPath();
