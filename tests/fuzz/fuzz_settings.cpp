@@ -55,9 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static char name[] = "fuzz_settings";
         static char* argv[] = {name, nullptr};
         new QCoreApplication(argc, argv);
-        // Qt's word on a value it cannot read is what the loader reports in its own way.
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     }
+    // Qt's word on a value it cannot read is what the loader reports in its own way.
+    static const auto quiet =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    Q_UNUSED(quiet);
     const bool windowsRules = size > 0 && (data[0] & 1);
     const QString path = NewPath();
     {
