@@ -102,21 +102,22 @@ bool OpenPty(Line& line, QString& slavePath)
     return line.slave >= 0 && SetRaw(line.slave, 4800, false);
 }
 
-// A pseudo-terminal in place of the one that went away, under the same symbolic link.
+// A pseudo-terminal in place of the one that went away, under the same symbolic link. The link
+// goes first: the system may give the old device's name to another program's pseudo-terminal
+// meanwhile, and nobody is to reach that one through it.
 bool Reopen(Line& line, const QString& linkPath)
 {
+    const QByteArray path = QFile::encodeName(linkPath);
+    if (!linkPath.isEmpty())
+        unlink(path.constData());
     close(line.fd);
     close(line.slave);
     sleep(1);
     QString slavePath;
     if (!OpenPty(line, slavePath))
         return false;
-    if (!linkPath.isEmpty()) {
-        const QByteArray path = QFile::encodeName(linkPath);
-        unlink(path.constData());
-        if (symlink(ptsname(line.fd), path.constData()) != 0)
-            return false;
-    }
+    if (!linkPath.isEmpty() && symlink(ptsname(line.fd), path.constData()) != 0)
+        return false;
     QTextStream(stdout) << slavePath << Qt::endl;
     return true;
 }

@@ -100,18 +100,30 @@ int main(int argc, char** argv)
             ++exchanges;
     });
     QObject::connect(&link, &link::MeterLink::sessionStarted, [&] { ready = true; });
+    // Where the longest stalls come from: closing a port that was lost, opening the new one.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lostAt = 0;
+    qint64 longestClose = 0;
+    qint64 longestOpen = 0;
+    QObject::connect(&port, &link::Port::lost, [&] { lostAt = clock.nsecsElapsed(); });
     QObject::connect(&link, &link::MeterLink::failureMessage,
                      [&](const QString&, const QString& text) {
-                         if (text.startsWith(QStringLiteral("Ошибка открытия")))
+                         if (text.startsWith(QStringLiteral("Ошибка открытия"))) {
                              ++openFailures;
-                         else
+                         } else {
                              ++lostPorts;
+                             longestClose = std::max(longestClose, clock.nsecsElapsed() - lostAt);
+                         }
                      });
     // A lost line is opened again under its link as soon as the simulator has a new one.
     QTimer reconnect;
     reconnect.setInterval(300);
     QObject::connect(&reconnect, &QTimer::timeout, [&] {
-        if (link.connected() || link.ActionConnectExecute(linkPath)) {
+        const qint64 openStarted = clock.nsecsElapsed();
+        const bool opened = link.connected() || link.ActionConnectExecute(linkPath);
+        longestOpen = std::max(longestOpen, clock.nsecsElapsed() - openStarted);
+        if (opened) {
             reconnect.stop();
             ++connects;
         }
@@ -124,15 +136,15 @@ int main(int argc, char** argv)
     });
 
     // The longest gap between the ticks of a 1 ms timer is the longest stall of the event loop.
-    QElapsedTimer clock;
-    clock.start();
     qint64 lastTick = 0;
     qint64 longestStall = 0;
+    int stallsOver100 = 0;
     QTimer ticker;
     ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         longestStall = std::max(longestStall, now - lastTick);
+        stallsOver100 += now - lastTick > 100000000;
         lastTick = now;
     });
 
@@ -287,6 +299,13 @@ int main(int argc, char** argv)
             writesTwice += times > 1;
             writesLost += job->drained && times == 0;
             writesFailedButCarriedOut += !job->drained && times == 1;
+            if (times > 1 || (job->drained && times == 0)) {
+                std::printf("write %d (%s) drained %d, received %d times; the meter received:\n",
+                            job->id, job->writeFrame.toHex().constData(), job->drained, times);
+                for (auto it = received.begin(); it != received.end(); ++it)
+                    if (it.key().startsWith(job->writeFrame.left(5)))
+                        std::printf("  %s\n", it.key().toHex().constData());
+            }
         }
     }
 
@@ -311,7 +330,9 @@ int main(int argc, char** argv)
                 writesLost, writesTwice, writesFailedButCarriedOut);
     std::printf("resident memory: %ld KB at the start, %ld KB at the end\n", residentStart,
                 residentEnd);
-    std::printf("longest event-loop stall: %.1f ms\n", longestStall / 1e6);
+    std::printf("longest event-loop stall: %.1f ms (%d over 100 ms); longest close of a lost port "
+                "(from its loss to the message): %.1f ms, longest open: %.1f ms\n",
+                longestStall / 1e6, stallsOver100, longestClose / 1e6, longestOpen / 1e6);
     const bool sound = lostBatches == 0 && endedTwice == 0 && progressWrong == 0 &&
                        takesWrong == 0 && writesLost == 0 && writesTwice == 0 &&
                        exchanges >= targetExchanges;
