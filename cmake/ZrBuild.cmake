@@ -68,6 +68,7 @@ endif()
 # they are linked with a plain driver that runs each target over its seed corpus under ctest.
 option(ZR_LIBFUZZER "Link the fuzz targets with libFuzzer (clang)" OFF)
 if(ZR_LIBFUZZER)
-  # Coverage feedback from the libraries under test, not only from the targets.
+  # Coverage feedback from the libraries under test, not only from the targets. Only the fuzz
+  # targets link in such a build (they bring libFuzzer, which the instrumented code needs).
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
