@@ -153,8 +153,9 @@ void Serve(Line& line, sim::Bus& bus, const Service& service)
             if (paced)
                 usleep(useconds_t(sim::LineTimeUs(run.bytes.size(), baud)));
             for (const sim::Chunk& chunk : bus.receive(run.bytes, run.parity, baud)) {
+                // A real port cannot go away by our hand: there the meter only stays silent.
                 if (chunk.vanish) {
-                    if (realPort || !Reopen(line, service.linkPath))
+                    if (!realPort && !Reopen(line, service.linkPath))
                         return;
                     break;
                 }
@@ -249,9 +250,11 @@ int main(int argc, char** argv)
                        "(11 bits a byte), as on a serial line."));
     const QCommandLineOption randomFaults(
         QStringLiteral("random-faults"),
-        QStringLiteral("Meet each exchange with a random fault with this probability (0..1): no "
-                       "echo, bad checksum, surplus byte, split answer, error code, silence, or "
-                       "the pseudo-terminal going away for a second (a new one under --link)."),
+        QStringLiteral(
+            "Meet each exchange with a random fault with this probability (0..1): no "
+            "echo, bad checksum, surplus byte, split answer, error code, silence, or "
+            "the pseudo-terminal going away for a second (a new one under --link; silence on a "
+            "serial port)."),
         QStringLiteral("p"), QStringLiteral("0"));
     const QCommandLineOption seed(QStringLiteral("seed"),
                                   QStringLiteral("Seed of the random faults."), QStringLiteral("n"),
