@@ -81,12 +81,8 @@ void MeterLink::setTimeout(int msec)
 
 void MeterLink::setSendPause(int msec)
 {
+    sendPause_ = msec;
     timer1_->setInterval(msec);
-}
-
-int MeterLink::sendPause() const
-{
-    return timer1_->interval();
 }
 
 bool MeterLink::RegisterDecoder(FunctionCode code, Decoder decoder)
@@ -199,8 +195,10 @@ void MeterLink::CommandsChange()
             head.frame = AppendCrc(head.request.compose());
         current_ = OnLine(head);
         // Restarting a running send timer would only delay the exchange.
-        if (!timer1_->isActive())
+        if (!timer1_->isActive()) {
+            timer1_->setInterval(PauseBefore(queue_.first()));
             timer1_->start();
+        }
         return;
     }
     if (!connected_)
@@ -230,6 +228,11 @@ QByteArray MeterLink::OnLine(const Entry& entry) const
     const QByteArray& frame = entry.frame;
     const uint8_t code = uint8_t(frame[0]);
     return (code == EnterPassword || code == WritePassword) ? InsertPassword(frame) : frame;
+}
+
+int MeterLink::PauseBefore(const Entry& entry) const
+{
+    return entry.running ? batchPause() : sendPause_;
 }
 
 QByteArray MeterLink::InsertPassword(const QByteArray& head) const

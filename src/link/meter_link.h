@@ -48,7 +48,12 @@ public:
     void setTimeout(int msec); // SpinTimer
     // The pause before each request goes on the line: Timer1's period (50 ms by default).
     void setSendPause(int msec);
-    int sendPause() const;
+    int sendPause() const { return sendPause_; }
+    // The pause before each request of a batch, when it differs from the send pause (the idle
+    // cycle keeps its pace while a long read goes as fast as the line allows). Negative: the
+    // send pause.
+    void setBatchPause(int msec) { batchPause_ = msec; }
+    int batchPause() const { return batchPause_ < 0 ? sendPause_ : batchPause_; }
     // Whether the idle poll cycle runs while no batch is queued (the window's default). Off, the
     // link sends only what batches ask for: a script's run between commands.
     void setIdlePoll(bool on) { idlePoll_ = on; }
@@ -158,6 +163,7 @@ private:
     void CancelQueue();
     QList<std::shared_ptr<Running>> TakeQueue();
     QByteArray OnLine(const Entry& entry) const;
+    int PauseBefore(const Entry& entry) const;
     void DropAnswered();
     // The idle cycle's requests answer into the decoder table and belong to no batch.
     void EnqueueIdle(const QByteArray& frameWithoutCrc);
@@ -188,6 +194,8 @@ private:
 
     QString portText_; // as given to ActionConnectExecute, for the loss message
     int address_ = 0;
+    int sendPause_ = 50;
+    int batchPause_ = -1;
     bool trafficLog_ = false;
     bool masterMode_ = false;
     bool addressResetOnSilence_ = false;

@@ -21,6 +21,7 @@ const QString kScanner = QStringLiteral("Scaner");
 const QString kBaudRead = QStringLiteral("BaudRate");
 const QString kBaudWritten = QStringLiteral("Baudrate");
 const QString kTimeout = QStringLiteral("Timeout");
+const QString kRequestPause = QStringLiteral("RequestPause");
 const QString kMaster = QStringLiteral("Master");
 const QString kNoUser = QStringLiteral("NoUser");
 const QString kDdm[3] = {QStringLiteral("DDMA"), QStringLiteral("DDMB"), QStringLiteral("DDMC")};
@@ -137,6 +138,7 @@ LoadedSettings LoadAppSettings(QSettings& settings, bool windowsPortRules)
     if (const auto n = r.integer(baudName, QString::number(v.baudIndex)))
         v.baudIndex = *n >= 0 && *n < kBaudItems ? int(*n) : -1;
     r.clamped(kTimeout, v.timeoutMs, kMinTimeout, kMaxTimeout);
+    r.clamped(kRequestPause, v.requestPauseMs, kMinRequestPause, kMaxRequestPause);
     v.master = settings.contains(kMaster);
     v.noUser = settings.contains(kNoUser);
     for (int i = 0; i < 3; ++i)
@@ -170,6 +172,7 @@ void SaveAppSettings(QSettings& settings, const AppSettings& values, bool produc
     }
     settings.setValue(kBaudWritten, values.baudIndex);
     settings.setValue(kTimeout, values.timeoutMs);
+    settings.setValue(kRequestPause, values.requestPauseMs);
     if (productionMode) {
         for (int i = 0; i < 3; ++i) {
             if (values.ddmNumbers[i] > 0)

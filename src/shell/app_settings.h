@@ -22,12 +22,17 @@ inline const QString kSettingsApplication = QStringLiteral("ZR-347");
 // The user's own settings store in the platform's native format.
 std::unique_ptr<QSettings> UserSettings();
 
+// The range of the pause before each request of a batch, in milliseconds.
+constexpr int kMinRequestPause = 5;
+constexpr int kMaxRequestPause = 1000;
+
 struct AppSettings {
     // The ports to preselect: the port number under Windows rules, otherwise the port's name.
     QString meterPort = QStringLiteral("1");
     QString scannerPort = QStringLiteral("2");
     int baudIndex = 0;   // ComboBaud position, 0..3; -1 leaves the list without a selection
     int timeoutMs = 500; // SpinTimer, 200..10000
+    int requestPauseMs = 50; // "Пауза между запросами, мс": before each request of a batch, 5..1000
     // Access flags, by their presence only; never written.
     bool master = false;
     bool noUser = false;

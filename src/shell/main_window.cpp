@@ -20,6 +20,7 @@
 #include "shell/operating_modes.h"
 #include "shell/page_wiring.h"
 #include "shell/production_controls.h"
+#include "shell/request_pause.h"
 #include "shell/result_indicator.h"
 #include "shell/start_up.h"
 #include "shell/notice_board.h"
@@ -223,6 +224,7 @@ void MainWindow::CreateLink(const PortOptions& ports)
             });
     // Each tick of the send timer: no grid cell stays highlighted while the meter is polled.
     connect(link_, &MeterLink::sendTick, this, [this] { pages_->hideGridSelections(); });
+    ConnectRequestPause(NPause, link_, &kept_.requestPauseMs, this);
 }
 
 void MainWindow::CreateOperationLog()

@@ -73,6 +73,7 @@ struct PlainItem {
 
 const PlainItem kPlainItems[] = {
     {"NExit", "В&ыход", &WindowActions::NExit},
+    {"NPause", "Пауза между запросами, мс", &WindowActions::NPause},
     {"NStatus", "&Расшифровка статуса", &WindowActions::NStatus},
     {"N20", "&Справка", &WindowActions::N20},
     {"N15", "&О программе", &WindowActions::N15},
@@ -93,8 +94,8 @@ const MenuRow kMenus[] = {
     {"NLink",
      "&Связь",
      nullptr,
-     {"NPort", "NBaud", "-", "ActionConnect", "ActionDisconnect", "-", "ActionFindAddress",
-      "ActionStopSearch", "-", "NExit"}},
+     {"NPort", "NBaud", "NPause", "-", "ActionConnect", "ActionDisconnect", "-",
+      "ActionFindAddress", "ActionStopSearch", "-", "NExit"}},
     {"NSetting", "&Установки", nullptr, {"ActionSetting", "ActionFixDb"}},
     {"NSched",
      "&Расписание",

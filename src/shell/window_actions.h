@@ -27,6 +27,7 @@ struct WindowActions {
 
     QMenu* NPort = nullptr;
     QMenu* NBaud = nullptr;
+    QAction* NPause = nullptr;
     QAction* NExit = nullptr;
     QMenu* NSched = nullptr;
     QAction* NStatus = nullptr;

@@ -7,6 +7,30 @@
 namespace zr::sim
 {
 
+QString RandomFaultName(RandomFault fault)
+{
+    static const char* const kNames[kRandomFaults] = {
+        "no echo",    "bad checksum", "surplus byte", "split answer",
+        "error code", "silence",      "vanish"};
+    return QString::fromLatin1(kNames[int(fault)]);
+}
+
+std::optional<RandomFault> Bus::drawFault()
+{
+    if (faults_.randomRate <= 0)
+        return std::nullopt;
+    if (!randomSeeded_) {
+        random_.seed(faults_.seed);
+        randomSeeded_ = true;
+    }
+    if (std::uniform_real_distribution<double>(0, 1)(random_) >= faults_.randomRate)
+        return std::nullopt;
+    const auto fault =
+        RandomFault(std::uniform_int_distribution<int>(0, kRandomFaults - 1)(random_));
+    ++injected_[int(fault)];
+    return fault;
+}
+
 std::vector<Chunk> Bus::receive(const QByteArray& bytes, link::Parity parity, int baud)
 {
     std::vector<Chunk> out;
@@ -19,8 +43,17 @@ std::vector<Chunk> Bus::receive(const QByteArray& bytes, link::Parity parity, in
             for (Meter* meter : meters_)
                 if (meter->state().address == uint8_t(b) && meter->state().baud == baud)
                     selected_ = meter;
-            if (selected_)
+            if (!selected_)
+                continue;
+            fault_ = drawFault();
+            if (fault_ == RandomFault::NoEcho) {
+                selected_ = nullptr;
+            } else if (fault_ == RandomFault::Vanish) {
+                selected_ = nullptr;
+                out.push_back({{}, 0, true});
+            } else {
                 out.push_back({QByteArray(1, b), 0});
+            }
         }
         return out;
     }
@@ -40,20 +73,26 @@ std::vector<Chunk> Bus::receive(const QByteArray& bytes, link::Parity parity, in
 std::vector<Chunk> Bus::respond(Meter& meter, const QByteArray& request)
 {
     const uint8_t function = uint8_t(request[0]);
-    if (faults_.silentFor.contains(function))
+    const std::optional<RandomFault> fault = std::exchange(fault_, std::nullopt);
+    if (faults_.silentFor.contains(function) || fault == RandomFault::Silence)
         return {};
-    QByteArray response = faults_.errorFor.contains(function)
+    const bool error = fault == RandomFault::Error;
+    if (keepRequests_ && !error && !faults_.errorFor.contains(function))
+        requests_.append(request);
+    QByteArray response = error ? ErrorResponse(function, kAccessDenied)
+                          : faults_.errorFor.contains(function)
                               ? ErrorResponse(function, faults_.errorFor.value(function))
                               : meter.answer(request);
     if (response.isEmpty())
         return {};
-    if (faults_.badChecksumFor.contains(function))
+    if (faults_.badChecksumFor.contains(function) || fault == RandomFault::BadChecksum)
         response[response.size() - 2] = char(response[response.size() - 2] ^ 0xFF);
-    if (faults_.surplusFor.contains(function))
+    if (faults_.surplusFor.contains(function) || fault == RandomFault::Surplus)
         response.append('\0');
 
     const int size = int(response.size());
-    const int pieces = std::clamp(faults_.pieces, 1, size);
+    const int pieces = std::clamp(
+        fault == RandomFault::Split ? std::max(3, faults_.pieces) : faults_.pieces, 1, size);
     std::vector<Chunk> out;
     for (int i = 0; i < pieces; ++i) {
         const int from = i * size / pieces;

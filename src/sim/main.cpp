@@ -102,9 +102,38 @@ bool OpenPty(Line& line, QString& slavePath)
     return line.slave >= 0 && SetRaw(line.slave, 4800, false);
 }
 
-void Serve(Line& line, sim::Bus& bus)
+// A pseudo-terminal in place of the one that went away, under the same symbolic link. The link
+// goes first: the system may give the old device's name to another program's pseudo-terminal
+// meanwhile, and nobody is to reach that one through it.
+bool Reopen(Line& line, const QString& linkPath)
+{
+    const QByteArray path = QFile::encodeName(linkPath);
+    if (!linkPath.isEmpty())
+        unlink(path.constData());
+    close(line.fd);
+    close(line.slave);
+    sleep(1);
+    QString slavePath;
+    if (!OpenPty(line, slavePath))
+        return false;
+    if (!linkPath.isEmpty() && symlink(ptsname(line.fd), path.constData()) != 0)
+        return false;
+    QTextStream(stdout) << slavePath << Qt::endl;
+    return true;
+}
+
+// What the line is to do besides answering.
+struct Service {
+    bool paced = false;     // bytes take their time on the line (a pseudo-terminal takes none)
+    QString linkPath;       // where a pseudo-terminal that comes back is linked
+    QFile* trace = nullptr; // each request the meter received whole, in hex, one a line
+};
+
+void Serve(Line& line, sim::Bus& bus, const Service& service)
 {
     const bool realPort = line.slave < 0;
+    const bool paced = service.paced && !realPort;
+    bus.keepRequests(service.trace != nullptr);
     char buffer[512];
     while (!gStop) {
         pollfd pfd{line.fd, POLLIN, 0};
@@ -120,11 +149,26 @@ void Serve(Line& line, sim::Bus& bus)
         const int ownBaud = bus.meter().state().baud;
         int baud = ownBaud;
         for (const sim::Run& run : line.runs(QByteArray(buffer, int(n)), baud)) {
+            // What was read took its time to arrive, and each answer takes its own to go back.
+            if (paced)
+                usleep(useconds_t(sim::LineTimeUs(run.bytes.size(), baud)));
             for (const sim::Chunk& chunk : bus.receive(run.bytes, run.parity, baud)) {
-                usleep(useconds_t(chunk.delayMs) * 1000);
+                // A real port cannot go away by our hand: there the meter only stays silent.
+                if (chunk.vanish) {
+                    if (!realPort && !Reopen(line, service.linkPath))
+                        return;
+                    break;
+                }
+                usleep(useconds_t(chunk.delayMs) * 1000 +
+                       useconds_t(paced ? sim::LineTimeUs(chunk.bytes.size(), baud) : 0));
                 if (write(line.fd, chunk.bytes.constData(), size_t(chunk.bytes.size())) < 0)
                     return;
             }
+        }
+        if (service.trace) {
+            for (const QByteArray& request : bus.takeRequests())
+                service.trace->write(request.toHex() + '\n');
+            service.trace->flush();
         }
         // A new link speed was acknowledged at the old one; a real port follows the meter.
         if (realPort && bus.meter().state().baud != ownBaud) {
@@ -200,8 +244,27 @@ int main(int argc, char** argv)
     const QCommandLineOption delay(QStringLiteral("delay"),
                                    QStringLiteral("Wait before every answer."),
                                    QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption pace(
+        QStringLiteral("pace"),
+        QStringLiteral("On a pseudo-terminal, let every byte take its time at the line's speed "
+                       "(11 bits a byte), as on a serial line."));
+    const QCommandLineOption randomFaults(
+        QStringLiteral("random-faults"),
+        QStringLiteral(
+            "Meet each exchange with a random fault with this probability (0..1): no "
+            "echo, bad checksum, surplus byte, split answer, error code, silence, or "
+            "the pseudo-terminal going away for a second (a new one under --link; silence on a "
+            "serial port)."),
+        QStringLiteral("p"), QStringLiteral("0"));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed of the random faults."), QStringLiteral("n"),
+                                  QStringLiteral("1"));
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral("Append each request the meter received whole to a file, in hex."),
+        QStringLiteral("file"));
     parser.addOptions({pty, link, port, address, baud, number, password, error, noEcho, silent,
-                       badChecksum, surplus, pieces, delay});
+                       badChecksum, surplus, pieces, delay, pace, randomFaults, seed, trace});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -253,9 +316,22 @@ int main(int argc, char** argv)
     collect(surplus, faults.surplusFor);
     faults.pieces = parser.value(pieces).toInt();
     faults.delayMs = parser.value(delay).toInt();
+    faults.randomRate = parser.value(randomFaults).toDouble();
+    faults.seed = parser.value(seed).toUInt();
+    Service service;
+    service.paced = parser.isSet(pace);
+    QFile traceFile(parser.value(trace));
+    if (parser.isSet(trace)) {
+        if (!traceFile.open(QIODevice::Append)) {
+            err << "Cannot open " << traceFile.fileName() << "\n";
+            return 2;
+        }
+        service.trace = &traceFile;
+    }
 
     Line line;
     const QString linkPath = parser.value(link);
+    service.linkPath = linkPath;
     if (parser.isSet(pty)) {
         QString slavePath;
         if (!OpenPty(line, slavePath)) {
@@ -283,8 +359,15 @@ int main(int argc, char** argv)
     std::signal(SIGINT, Stop);
     std::signal(SIGTERM, Stop);
     std::signal(SIGHUP, Stop);
-    Serve(line, bus);
+    Serve(line, bus, service);
     if (!linkPath.isEmpty())
         unlink(QFile::encodeName(linkPath).constData());
+    if (faults.randomRate > 0) {
+        err << "random faults injected:";
+        for (int i = 0; i < sim::kRandomFaults; ++i)
+            err << (i ? ", " : " ") << sim::RandomFaultName(sim::RandomFault(i)) << " "
+                << bus.injected()[i];
+        err << "\n";
+    }
     return 0;
 }

@@ -295,6 +295,30 @@ private slots:
         QVERIFY(!r.timer("Timer1")->isActive());
     }
 
+    // A batch's requests wait the batch pause, the idle cycle's the send pause; without a batch
+    // pause of its own a batch goes at the send pause.
+    void batchPauseOnlyForBatches()
+    {
+        Rig r;
+        QCOMPARE(r.link.batchPause(), 50);
+        r.link.setBatchPause(5);
+        QCOMPARE(r.link.batchPause(), 5);
+        QCOMPARE(r.link.sendPause(), 50);
+        r.start();
+        QCOMPARE(r.timer("Timer1")->interval(), 50); // the session's version read is idle
+        r.link.Enqueue(r.batch("read", {Hex("0102"), Hex("0102")}));
+        r.exchange(); // the version read
+        QCOMPARE(r.timer("Timer1")->interval(), 5);
+        r.exchange();
+        QCOMPARE(r.timer("Timer1")->interval(), 5);
+        r.exchange();
+        QCOMPARE(r.events, QStringList({"read 1/2", "read 2/2", "read drained"}));
+        QCOMPARE(r.timer("Timer1")->interval(), 50); // the idle cycle resumes at its pace
+        r.link.setBatchPause(-1);
+        r.link.setSendPause(20);
+        QCOMPARE(r.link.batchPause(), 20);
+    }
+
     void workedExchange()
     {
         Rig r;

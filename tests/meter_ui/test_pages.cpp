@@ -75,7 +75,7 @@ struct Rig {
         link.setTrafficLog(true);
         QObject::connect(&link, &MeterLink::trafficLine, [this](const QString& l) { log << l; });
         // The meter answers at once; a short send period keeps 1600 exchanges quick.
-        Child<QTimer>(&link, "Timer1")->setInterval(1);
+        link.setSendPause(1);
         link.ActionConnectExecute(zr::sim::kDemoPortName);
         QTRY_VERIFY(link.exchangeCount() > 3);
     }

@@ -53,6 +53,7 @@ private slots:
         QCOMPARE(v.scannerPort, QStringLiteral("2"));
         QCOMPARE(v.baudIndex, 0);
         QCOMPARE(v.timeoutMs, 500);
+        QCOMPARE(v.requestPauseMs, 50);
         QVERIFY(!v.master && !v.noUser && !v.scanner);
         QCOMPARE(v.ddmNumbers, (std::array<int, 3>{0, 0, 0}));
         QVERIFY(v.folders.isEmpty());
@@ -81,13 +82,15 @@ private slots:
         v.scannerPort = scannerPort;
         v.baudIndex = 2;
         v.timeoutMs = 1700;
+        v.requestPauseMs = 5;
         v.scanner = true;
         v.ddmNumbers = {5, 6, 7};
         v.folders = {{"Schedule", "/home/наладчик/тарифы"}, {"Export", "C:\\Отчеты"}};
         SaveAppSettings(*s, v, false, windowsRules);
         const auto next = reopened(*s);
-        QCOMPARE(next->allKeys(), (QStringList{"Baudrate", "Folders/Export", "Folders/Schedule",
-                                               "Port", "Scan", "Scaner", "Timeout"}));
+        QCOMPARE(next->allKeys(),
+                 (QStringList{"Baudrate", "Folders/Export", "Folders/Schedule", "Port",
+                              "RequestPause", "Scan", "Scaner", "Timeout"}));
         if (windowsRules)
             QCOMPARE(next->value("Port").toString(), meterPort); // a number, no "COM"
         const LoadedSettings loaded = LoadAppSettings(*next, windowsRules);
@@ -96,6 +99,7 @@ private slots:
         QCOMPARE(loaded.values.scannerPort, scannerPort);
         QCOMPARE(loaded.values.baudIndex, 2);
         QCOMPARE(loaded.values.timeoutMs, 1700);
+        QCOMPARE(loaded.values.requestPauseMs, 5);
         QVERIFY(loaded.values.scanner);
         QCOMPARE(loaded.values.ddmNumbers, (std::array<int, 3>{0, 0, 0})); // not production
         QCOMPARE(loaded.values.folders, v.folders);
@@ -139,6 +143,8 @@ private slots:
         QTest::newRow("time-out below 200") << "Timeout" << QVariant(100) << 200;
         QTest::newRow("time-out above 10000") << "Timeout" << QVariant(20000) << 10000;
         QTest::newRow("time-out as text") << "Timeout" << QVariant("900") << 900;
+        QTest::newRow("request pause below 5") << "RequestPause" << QVariant(1) << 5;
+        QTest::newRow("request pause above 1000") << "RequestPause" << QVariant(5000) << 1000;
         QTest::newRow("device number negative") << "DDMA" << QVariant(-5) << 0;
         QTest::newRow("device number above 24 bits") << "DDMC" << QVariant(99999999) << 16777215;
         QTest::newRow("speed index 4: no selection") << "BaudRate" << QVariant(4) << -1;
@@ -153,10 +159,11 @@ private slots:
         const LoadedSettings loaded = LoadAppSettings(*settings({{name, stored}}), false);
         QVERIFY(loaded.problems.isEmpty());
         const AppSettings& v = loaded.values;
-        const int read = name == u"Timeout" ? v.timeoutMs
-                         : name == u"DDMA"  ? v.ddmNumbers[0]
-                         : name == u"DDMC"  ? v.ddmNumbers[2]
-                                            : v.baudIndex;
+        const int read = name == u"Timeout"        ? v.timeoutMs
+                         : name == u"RequestPause" ? v.requestPauseMs
+                         : name == u"DDMA"         ? v.ddmNumbers[0]
+                         : name == u"DDMC"         ? v.ddmNumbers[2]
+                                                   : v.baudIndex;
         QCOMPARE(read, value);
     }
 

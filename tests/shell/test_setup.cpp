@@ -35,9 +35,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -275,9 +277,26 @@ void TestSetup::settingsSurviveRestart()
             });
         window.ActionSaveTariff->trigger();
         zr::ui::SetFileDialogHandler(previous);
+        // "Пауза между запросами, мс" of the "Связь" menu: 50 until changed, for batches only.
+        QCOMPARE(window.NPause->text(), QStringLiteral("Пауза между запросами, мс"));
+        QVERIFY(window.findChild<QMenu*>("NLink")->actions().contains(window.NPause));
+        QCOMPARE(window.Link()->batchPause(), 50);
+        QTimer::singleShot(0, &window, [&window] {
+            auto* dialog = window.findChild<QInputDialog*>("DialogPause");
+            QVERIFY(dialog);
+            QCOMPARE(dialog->intValue(), 50);
+            QCOMPARE(dialog->intMinimum(), 5);
+            QCOMPARE(dialog->intMaximum(), 1000);
+            dialog->setIntValue(5);
+            dialog->accept();
+        });
+        window.NPause->trigger();
+        QCOMPARE(window.Link()->batchPause(), 5);
+        QCOMPARE(window.Link()->sendPause(), 50);
         window.close();
     }
     QSettings& kept = place.reopen();
+    QCOMPARE(kept.value("RequestPause").toInt(), 5);
     QCOMPARE(kept.value("Baudrate").toInt(), 2);
     QCOMPARE(kept.value("Port").toString(), port);
     QVERIFY(!kept.contains("DDMA"));
@@ -305,6 +324,7 @@ void TestSetup::settingsSurviveRestart()
     QCOMPARE(panel->SpinTimer->value(), 1300);
     QVERIFY(panel->CheckScaner->isChecked());
     QCOMPARE(Settings<QSpinBox>(window, "SpinDDM_A")->value(), 0);
+    QCOMPARE(window.Link()->batchPause(), 5);
     QVERIFY(catcher.messages.isEmpty());
 }
 

@@ -636,10 +636,11 @@ void TestWindow::menus_data()
     QTest::addColumn<QStringList>("items");
 
     QTest::newRow("link") << "NLink"
-                          << "&Связь" << QStringList{"&Порт",         "&Скорость",         "-",
-                                                     "&Установить",   "&Разорвать",        "-",
-                                                     "Поиск &адреса", "&Остановить поиск", "-",
-                                                     "В&ыход"};
+                          << "&Связь"
+                          << QStringList{"&Порт", "&Скорость",     "Пауза между запросами, мс",
+                                         "-",     "&Установить",   "&Разорвать",
+                                         "-",     "Поиск &адреса", "&Остановить поиск",
+                                         "-",     "В&ыход"};
     QTest::newRow("speed") << "NBaud"
                            << "&Скорость" << kSpeeds;
     QTest::newRow("settings") << "NSetting"

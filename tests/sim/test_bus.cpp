@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <memory>
+#include <numeric>
 
 using namespace zr;
 using namespace zr::sim;
@@ -154,6 +155,51 @@ private slots:
             QVERIFY(!chunks[i].bytes.isEmpty());
             QCOMPARE(chunks[i].delayMs, i == 0 ? delay : kPieceGapMs);
         }
+    }
+
+    // Every exchange meets a random fault at rate 1: each kind turns up, does what it says, and
+    // is counted; the requests kept are those the meter received whole and carried out.
+    void randomFaults()
+    {
+        Faults& f = bus_->faults();
+        f.randomRate = 1.0;
+        f.seed = 7;
+        bus_->keepRequests(true);
+        const QByteArray request = Hex("01 02 81 E1");
+        const QByteArray normal = Hex("01 05 40 E2 01 91 B8");
+        int carriedOut = 0;
+        for (int i = 0; i < 200; ++i) {
+            const std::vector<Chunk> echo = send("05", Parity::Mark);
+            if (echo.empty() || echo[0].vanish) {
+                QVERIFY(bus_->receive(request, Parity::Space, 4800).empty());
+                continue;
+            }
+            const std::vector<Chunk> answer = bus_->receive(request, Parity::Space, 4800);
+            const QByteArray all = Joined(answer);
+            if (all.isEmpty() || all == Frame("81 03 06"))
+                continue; // silence or error code: not carried out
+            ++carriedOut;
+            QVERIFY(all == normal || all == normal + Hex("00") ||
+                    all == Hex("01 05 40 E2 01 6E B8"));
+            QVERIFY(answer.size() == 1 || (answer.size() == 3 && all == normal));
+        }
+        const std::array<int, kRandomFaults>& injected = bus_->injected();
+        QCOMPARE(std::accumulate(injected.begin(), injected.end(), 0), 200);
+        for (int i = 0; i < kRandomFaults; ++i)
+            QVERIFY2(injected[i] > 10, qPrintable(RandomFaultName(RandomFault(i))));
+        const int answeredWithFault = injected[int(RandomFault::BadChecksum)] +
+                                      injected[int(RandomFault::Surplus)] +
+                                      injected[int(RandomFault::Split)];
+        QCOMPARE(carriedOut, answeredWithFault);
+        QCOMPARE(bus_->takeRequests(), QList<QByteArray>(carriedOut, request));
+        QVERIFY(bus_->takeRequests().isEmpty());
+    }
+
+    void lineTime()
+    {
+        QCOMPARE(LineTimeUs(30, 4800), qint64(68750));
+        QCOMPARE(LineTimeUs(30, 38400), qint64(8593));
+        QCOMPARE(LineTimeUs(1, 0), qint64(0));
     }
 
     // An injected error stands in for the meter: the request is not carried out.

@@ -1,6 +1,7 @@
 #include "suites.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -119,6 +120,40 @@ private slots:
         const QByteArray request = Frame("01 02");
         QCOMPARE(write(fd_, request.constData(), size_t(request.size())), ssize_t(4));
         QCOMPARE(ReadBytes(fd_, 7, 3000).toHex(' '), Hex("01 05 40 E2 01 91 B8").toHex(' '));
+    }
+
+    // Paced, an exchange takes at least its 13 bytes' time at 4800 bit/s (1 + 1 + 4 + 7 bytes of
+    // 11 bits: 29.8 ms); traced, each request the meter received is a line of the file.
+    void pacedAndTraced()
+    {
+        const QString trace = dir_.filePath(QStringLiteral("trace"));
+        QProcess paced;
+        paced.start(QStringLiteral(ZR_SIM_TOOL), {QStringLiteral("--pty"), QStringLiteral("--pace"),
+                                                  QStringLiteral("--trace"), trace});
+        QVERIFY(paced.waitForReadyRead(10000));
+        const QString slave = QString::fromLocal8Bit(paced.readLine()).trimmed();
+        const int fd = open(QFile::encodeName(slave).constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(fd >= 0);
+        const QByteArray request = Frame("01 02");
+        const int exchanges = 5;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < exchanges; ++i) {
+            QVERIFY(SetLine(fd, B4800, true));
+            QCOMPARE(write(fd, "\0", 1), ssize_t(1));
+            QCOMPARE(ReadBytes(fd, 1, 3000), Hex("00"));
+            QVERIFY(SetLine(fd, B4800, false));
+            QCOMPARE(write(fd, request.constData(), size_t(request.size())), ssize_t(4));
+            QCOMPARE(ReadBytes(fd, 7, 3000).size(), 7);
+        }
+        QVERIFY2(clock.elapsed() >= exchanges * 13 * 11 * 1000 / 4800,
+                 qPrintable(QString::number(clock.elapsed())));
+        close(fd);
+        paced.terminate();
+        QVERIFY(paced.waitForFinished(5000));
+        QFile file(trace);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("010281e1\n").repeated(exchanges));
     }
 };
 
