@@ -111,8 +111,9 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     CreateOperationLog();
     AttachPages();
     if (modes_.production) {
-        production_ = CreateProductionLine({this, pages_->settings, panel_, ActionFixDb}, *device_,
-                                           kept_.database);
+        production_ = CreateProductionLine({this, pages_->settings, panel_, ActionFixDb,
+                                            StatusPanelRecords, QFileInfo(logPath_).absolutePath()},
+                                           *device_, kept_.database);
         connect(production_, &production::ProductionLine::recorded, this,
                 [this] { ShowResult(true); });
         identify = [this] { production_->Identify(); };
@@ -260,8 +261,8 @@ void MainWindow::AttachPages()
     // A queued batch keeps the meter-dependent controls off until the queue drains.
     ends.transferQueued = [this] { SetMeterControlsEnabled(false); };
     // On the production line the PC clock comes from the server first, since the batch writes it
-    // into the meter; without the server's time nothing is written.
-    ends.settingsMayStart = [this] { return !production_ || production_->SetClockFromServer(); };
+    // into the meter, and a new number is checked; without the server nothing is written.
+    ends.settingsMayStart = [this] { return !production_ || production_->PrepareSettings(); };
     ConnectPages(*pages_, *this, *panel_, *PageControl1, ends);
 }
 
