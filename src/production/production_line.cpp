@@ -41,8 +41,10 @@ ProductionLine::ProductionLine(meter::DeviceState& device, std::unique_ptr<Numbe
 {
     setObjectName(QStringLiteral("ProductionLine"));
     // The pages have shown the answer by now: these handlers run after theirs.
+    // The lookup asks the server: queued, so the link's own handler has returned first and the
+    // link polls on meanwhile.
     connect(&device, &meter::DeviceState::factoryNumberRead, this,
-            &ProductionLine::FactoryNumberRead);
+            &ProductionLine::FactoryNumberRead, Qt::QueuedConnection);
     connect(&device, &meter::DeviceState::clockRead, this, &ProductionLine::ClockRead);
     scanner_ = new Scanner(this);
     connect(scanner_, &Scanner::numberScanned, this, [this](int n) { number_->setNumber(n); });
@@ -209,8 +211,7 @@ void ProductionLine::ClockRead(const meter::ClockInfo& info)
         device_.setDrift(drift_.average());
 }
 
-ProductionLine::Written ProductionLine::Record(const RecordInput& given, bool full, bool repair,
-                                               Notice* why)
+WaitingRecord ProductionLine::Add(const RecordInput& given, bool full, bool repair)
 {
     WaitingRecord record;
     record.who = identity_;
@@ -224,6 +225,11 @@ ProductionLine::Written ProductionLine::Record(const RecordInput& given, bool fu
     record.repair = repair;
     waiting_.add(record);
     Changed();
+    return record;
+}
+
+ProductionLine::Written ProductionLine::Write(const WaitingRecord& record, Notice* why)
+{
     const Written result = Flush(record.id, why);
     if (result == Written::Refused)
         SetAside(record, *why);
@@ -304,34 +310,41 @@ void ProductionLine::OfferSetAside()
     Changed();
 }
 
-ProductionLine::Written
-ProductionLine::RecordAfterSettings(const meter::SettingsWriteInput& written)
+void ProductionLine::RecordAfterSettings(const meter::SettingsWriteInput& written)
 {
     const RecordInput input = RecordInputOf(device_.values(), number_->number(), &written);
     const bool repair = repairNumber_ != 0 && repairNumber_ == input.numberField;
     repairNumber_ = 0;
-    Notice why;
-    const Written result = Record(input, true, repair, &why);
-    if (result == Written::Waiting) {
-        const int number = input.numberRead ? input.numberRead : input.numberField;
-        Notice told{QStringLiteral("Ошибка БД"),
-                    QStringLiteral("Счетчик %1 запрограммирован, но записать его в БД не удалось: "
-                                   "%2\n\nЗапись сохранена и будет сделана, как только сервер "
-                                   "ответит. Записей ждут: %3.")
-                        .arg(number)
-                        .arg(why.text)
-                        .arg(waiting_.waiting())};
-        told.recordFailed = true;
-        Show(told);
-    }
-    return result;
+    // Kept at once; written once the link's own handler has returned, so the link goes on
+    // while the server is asked and while a message is up.
+    const WaitingRecord record = Add(input, true, repair);
+    QMetaObject::invokeMethod(
+        this,
+        [this, record] {
+            Notice why;
+            const Written result = Write(record, &why);
+            if (result == Written::Waiting) {
+                const RecordInput& in = record.input;
+                Notice told{QStringLiteral("Ошибка БД"),
+                            QStringLiteral("Счетчик %1 запрограммирован, но записать его в БД не "
+                                           "удалось: %2\n\nЗапись сохранена и будет сделана, как "
+                                           "только сервер ответит. Записей ждут: %3.")
+                                .arg(in.numberRead ? in.numberRead : in.numberField)
+                                .arg(why.text)
+                                .arg(waiting_.waiting())};
+                told.recordFailed = true;
+                Show(told);
+            }
+            emit recordFinished(result);
+        },
+        Qt::QueuedConnection);
 }
 
 void ProductionLine::ActionFixDbExecute()
 {
     Notice why;
     const Written result =
-        Record(RecordInputOf(device_.values(), number_->number()), false, false, &why);
+        Write(Add(RecordInputOf(device_.values(), number_->number()), false, false), &why);
     if (result == Written::Refused)
         return;
     if (result == Written::Waiting) {

@@ -72,8 +72,10 @@ public:
     // What became of a record: written (or found there already), waiting for the server, or
     // refused by it and set aside.
     enum class Written { Yes, Waiting, Refused };
-    // After a settings batch that completed without error; `written` is what it wrote.
-    Written RecordAfterSettings(const meter::SettingsWriteInput& written);
+    Q_ENUM(Written)
+    // After a settings batch that completed without error; `written` is what it wrote. The
+    // record is kept at once and written from the event loop (then recordFinished).
+    void RecordAfterSettings(const meter::SettingsWriteInput& written);
     // ActionFixDb: the waiting records, then a record of the meter connected.
     void ActionFixDbExecute();
     // Display reset: the next meter starts without a number read, lookup or drift.
@@ -98,6 +100,8 @@ signals:
     void stopRequested();
     // The records waiting for the server and those set aside changed.
     void waitingChanged(int waiting, int setAside);
+    // What became of the record RecordAfterSettings kept.
+    void recordFinished(zr::production::ProductionLine::Written result);
 
 private:
     void FactoryNumberRead(const meter::FactoryNumberInfo& info);
@@ -105,8 +109,10 @@ private:
     void Show(const Notice& notice);
     void TookClock(const ServerClock& clock);
     bool IdentityKnown() const { return identity_.plantId != 0; }
-    // Adds the record to the queue and writes what waits; what became of this record.
-    Written Record(const RecordInput& input, bool full, bool repair, Notice* why);
+    // Adds a record to the queue (and its file).
+    WaitingRecord Add(const RecordInput& input, bool full, bool repair);
+    // Writes what waits up to and including `record`; a refused one is set aside and asked about.
+    Written Write(const WaitingRecord& record, Notice* why);
     // Writes the waiting records in order until one cannot be written; `focus`'s outcome.
     Written Flush(qint64 focus, Notice* why);
     void SetAside(const WaitingRecord& record, const Notice& why);

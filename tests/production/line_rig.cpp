@@ -89,7 +89,14 @@ LineRig::Programmed LineRig::program()
         return Programmed::Failed;
     if (beforeRecord)
         std::exchange(beforeRecord, {})();
-    switch (line_->RecordAfterSettings(input)) {
+    std::optional<ProductionLine::Written> result;
+    QObject context;
+    QObject::connect(line_.get(), &ProductionLine::recordFinished, &context,
+                     [&result](ProductionLine::Written w) { result = w; });
+    line_->RecordAfterSettings(input);
+    if (!WaitFor([&result] { return result.has_value(); }, 60000))
+        return Programmed::Failed;
+    switch (*result) {
     case ProductionLine::Written::Yes:
         return Programmed::Recorded;
     case ProductionLine::Written::Waiting:

@@ -361,8 +361,15 @@ private slots:
         }
         Programmed second = Programmed::NotSent;
         a.rig.beforeRecord = [&] { second = b.rig.program(); };
-        QCOMPARE(a.rig.program(), Programmed::Refused);
-        QCOMPARE(second, Programmed::Recorded);
+        const Programmed first = a.rig.program();
+        const QByteArray said = QString("a %1 (%2), b %3 (%4)")
+                                    .arg(int(first))
+                                    .arg(a.texts())
+                                    .arg(int(second))
+                                    .arg(b.texts())
+                                    .toUtf8();
+        QVERIFY2(first == Programmed::Refused, said.constData());
+        QVERIFY2(second == Programmed::Recorded, said.constData());
         QCOMPARE(a.questions.size(), 1);
         QVERIFY2(a.questions.first().text.startsWith("Счетчик с таким Plm-номером уже существует."),
                  qPrintable(a.questions.first().text));

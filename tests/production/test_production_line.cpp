@@ -67,12 +67,15 @@ private slots:
         meter::FactoryNumberInfo info;
         info.number = 123456;
         info.text = QStringLiteral("123456");
+        // Handled once the link's handler has returned, so the link goes on meanwhile.
         emit r.device.factoryNumberRead(info);
-        QCOMPARE(r.set, QList<int>{123456});
-        QCOMPARE(r.notices.size(), 1);
+        QVERIFY(r.set.isEmpty());
+        QTRY_COMPARE(r.set, QList<int>{123456});
+        QTRY_COMPARE(r.notices.size(), 1);
         QVERIFY(r.notice(0).caption.isEmpty());
         QVERIFY(!r.notice(0).text.isEmpty());
         emit r.device.factoryNumberRead(info);
+        QTest::qWait(50);
         QCOMPARE(r.notices.size(), 1);
 
         r.line.clearData();
@@ -80,8 +83,8 @@ private slots:
         fresh.text = QStringLiteral("0");
         fresh.assignable = true;
         emit r.device.factoryNumberRead(fresh);
+        QTRY_COMPARE(r.notices.size(), 2);
         QCOMPARE(r.set, QList<int>{123456});
-        QCOMPARE(r.notices.size(), 2);
     }
 
     // Without the server nothing is proposed or programmed; each says why.
