@@ -198,7 +198,9 @@ void MainWindow::ShowResult(bool success)
 
 void MainWindow::Timer3Timer()
 {
-    pages_->settings->FollowClock(QDateTime::currentDateTime());
+    // On the production line the server's time, when the computer's clock could not take it.
+    pages_->settings->FollowClock(production_ ? production_->serverNow()
+                                              : QDateTime::currentDateTime());
 }
 
 void MainWindow::CreateLink(const PortOptions& ports)
@@ -262,7 +264,14 @@ void MainWindow::AttachPages()
     ends.transferQueued = [this] { SetMeterControlsEnabled(false); };
     // On the production line the PC clock comes from the server first, since the batch writes it
     // into the meter, and a new number is checked; without the server nothing is written.
-    ends.settingsMayStart = [this] { return !production_ || production_->PrepareSettings(); };
+    ends.settingsMayStart = [this] {
+        if (!production_)
+            return true;
+        if (!production_->PrepareSettings())
+            return false;
+        Timer3Timer(); // the clock fields follow the server's time just read
+        return true;
+    };
     ConnectPages(*pages_, *this, *panel_, *PageControl1, ends);
 }
 

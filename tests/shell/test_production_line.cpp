@@ -23,7 +23,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QSpinBox>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -116,6 +118,7 @@ class TestProductionLine : public QObject
     DbServer server;
     platform::ClockSetter systemClock;
     QList<QDateTime> clockSet;
+    bool clockTakes = true;
 
     int count(const QString& table) { return server.value("SELECT COUNT(*) FROM " + table); }
     int operationsOf(int number)
@@ -151,7 +154,7 @@ private slots:
         }));
         systemClock = platform::SetClockSetter([this](const QDateTime& t) {
             clockSet << t;
-            return true; // tests never change the machine's clock
+            return clockTakes; // tests never change the machine's clock
         });
     }
     void cleanupTestCase()
@@ -168,6 +171,7 @@ private slots:
         QVERIFY(
             server.exec({"DELETE FROM set_pk", "DELETE FROM set_zur", "DELETE FROM operation"}));
         clockSet.clear();
+        clockTakes = true;
     }
 
     void activationIdentifiesAndSetsTheClock()
@@ -305,6 +309,41 @@ private slots:
                  (QStringList{"NULL", "NULL", "NULL", "true", "NULL", "NULL", "NULL", "NULL",
                               "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}));
         QVERIFY(line.window.TimerShape->isActive()); // the indicator shown green
+    }
+
+    // The computer's clock refuses the server's time: said once, and the clock fields (and so
+    // the clock write and the record) follow the server's time, here an hour ahead.
+    void clockFollowsTheServerWhenTheComputerRefuses()
+    {
+        const QString ahead = "CREATE OR REPLACE FUNCTION getdate() RETURNS timestamp LANGUAGE sql "
+                              "VOLATILE AS $$ SELECT (clock_timestamp() + interval '1 hour')"
+                              "::timestamp(3) $$";
+        const QString now = "CREATE OR REPLACE FUNCTION getdate() RETURNS timestamp LANGUAGE sql "
+                            "VOLATILE AS $$ SELECT clock_timestamp()::timestamp(3) $$";
+        QVERIFY(server.exec({ahead}));
+        clockTakes = false;
+        Line line(kDemoNumber);
+        line.window.Production()->Identify();
+        line.window.Production()->Identify();
+        QCOMPARE(line.catcher.messages.size(), 1);
+        QVERIFY2(line.catcher.messages.first().text.startsWith(
+                     "Часы компьютера не удалось установить по серверу базы данных"),
+                 qPrintable(line.catcher.messages.first().text));
+        line.connect();
+        line.window.ActionSetting->trigger();
+        const QDateTime shown(line.window.Settings()->findChild<QDateEdit*>("DatePicker")->date(),
+                              line.window.Settings()->findChild<QTimeEdit*>("TimePicker")->time());
+        QVERIFY(server.exec({now}));
+        QVERIFY2(qAbs(shown.secsTo(QDateTime::currentDateTime().addSecs(3600))) < 10,
+                 qPrintable(shown.toString(Qt::ISODate)));
+        QTRY_COMPARE_WITH_TIMEOUT(operationsOf(kDemoNumber), 1, 10000);
+        const QDateTime recorded = QDateTime::fromString(
+            server.rows("SELECT to_char(date_time, 'YYYY-MM-DD\"T\"HH24:MI:SS') FROM set_zur")
+                .value(0)
+                .value(0),
+            Qt::ISODate);
+        QVERIFY2(qAbs(recorded.secsTo(QDateTime::currentDateTime().addSecs(3600))) < 15,
+                 qPrintable(recorded.toString(Qt::ISODate)));
     }
 
     // A number the register does not hold is refused before anything is sent.
