@@ -68,6 +68,9 @@ const QString kRecordedUndated =
 // workstations, or a transaction given up on that commits after all) follow each other.
 const QString kLockMeter =
     Lines({"SELECT electro_id FROM electrometer", "WHERE electro_id = :electro_id", "FOR UPDATE"});
+// The same, refused at once when another workstation holds the row: a number being programmed.
+const QString kReserveMeter = Lines(
+    {"SELECT electro_id FROM electrometer", "WHERE electro_id = :electro_id", "FOR UPDATE NOWAIT"});
 // When and where a meter was last programmed, and where a modem number was given.
 const QString kProgrammedBy = Lines(
     {"SELECT z.date_time, c.name FROM operation o", "  JOIN plant p ON p.plant_id = o.plant_id",
@@ -139,8 +142,10 @@ bool ProductionDb::Open()
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.isValid())
         return Fail(QStringLiteral("Драйвер базы данных недоступен: ") + db.lastError().text());
-    if (reopen_)
+    if (reopen_) {
         db.close(); // the failure may have been a lost connection
+        inTransaction_ = false;
+    }
     reopen_ = false;
     opened_ = false;
     if (!db.isOpen()) {
@@ -352,6 +357,18 @@ bool ProductionDb::QueryLockMeter(int electroId)
     return Exec(kLockMeter, {{"electro_id", electroId}});
 }
 
+bool ProductionDb::QueryReserveMeter(int electroId, bool* busy)
+{
+    *busy = false;
+    if (Exec(kReserveMeter, {{"electro_id", electroId}}))
+        return true;
+    // PostgreSQL's lock_not_available; MariaDB says it with its lock-wait error.
+    *busy = sqlState_ == QLatin1String("55P03") ||
+            error_.contains(QLatin1String("Lock wait timeout"), Qt::CaseInsensitive) ||
+            error_.contains(QLatin1String("NOWAIT"), Qt::CaseInsensitive);
+    return false;
+}
+
 namespace
 {
 
@@ -387,6 +404,8 @@ bool ProductionDb::transaction()
 {
     if (!Open())
         return false;
+    if (inTransaction_)
+        return true; // a number reserved before the batch: its record goes on in it
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.transaction())
         return Fail(db.lastError().text());

@@ -74,9 +74,14 @@ public:
     bool QueryRecorded(int electroId, int plantId, const std::optional<QDateTime>& dateTime,
                        const QString& turnOn, int* count);
     bool QueryLockMeter(int electroId);
+    // Locks the meter's register row in the open transaction unless another session holds it
+    // (then false with `busy` set).
+    bool QueryReserveMeter(int electroId, bool* busy);
+    bool inTransaction() const { return inTransaction_; }
     bool QueryProgrammedBy(int electroId, Programming* by);
     bool QueryModemNumberBy(int number, Programming* by);
 
+    // Begins a transaction; inside one already, goes on in it.
     bool transaction();
     bool commit();
     void rollback();

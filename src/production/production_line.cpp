@@ -46,6 +46,9 @@ ProductionLine::ProductionLine(meter::DeviceState& device, std::unique_ptr<Numbe
     connect(&device, &meter::DeviceState::factoryNumberRead, this,
             &ProductionLine::FactoryNumberRead, Qt::QueuedConnection);
     connect(&device, &meter::DeviceState::clockRead, this, &ProductionLine::ClockRead);
+    reservation_.setSingleShot(true);
+    reservation_.setInterval(kReservationMs);
+    connect(&reservation_, &QTimer::timeout, this, &ProductionLine::SettingsFailed);
     scanner_ = new Scanner(this);
     connect(scanner_, &Scanner::numberScanned, this, [this](int n) { number_->setNumber(n); });
     connect(scanner_, &Scanner::codeRejected, this, [this] { number_->setNumber(0); });
@@ -133,39 +136,42 @@ bool ProductionLine::PrepareSettings()
     const bool newNumber =
         device_.factoryNumberText().trimmed() == QLatin1String("0") && number_->number() > 0;
     const int number = newNumber ? number_->number() : 0;
-    struct Prepared {
-        ServerClock clock;
-        NumberCheck check;
-    };
-    const std::optional<Prepared> result = worker_.call<Prepared>([number](ProductionDb& db) {
-        Prepared p;
-        p.clock = SetClockFromServer(db);
-        if (p.clock.notice.isEmpty() && number != 0)
-            p.check = CheckNewNumber(db, number);
-        return p;
-    });
-    if (!result) {
+    const std::optional<ServerClock> clock =
+        worker_.call<ServerClock>([](ProductionDb& db) { return SetClockFromServer(db); });
+    if (!clock) {
         Show(NothingSent(NoAnswer()));
         return false;
     }
-    if (!result->clock.notice.isEmpty()) {
-        Show(NothingSent(result->clock.notice));
+    if (!clock->notice.isEmpty()) {
+        Show(NothingSent(clock->notice));
         return false;
     }
-    TookClock(result->clock);
+    TookClock(*clock);
+    // The server answers: what waits goes first, so the numbers of those meters count as taken.
+    Notice ignored;
+    Flush(0, &ignored);
     if (number == 0)
         return true;
-    const NumberCheck& check = result->check;
+    const std::optional<NumberCheck> checked = worker_.call<NumberCheck>(
+        [number](ProductionDb& db) { return CheckNewNumber(db, number); });
+    if (!checked) {
+        Show(NothingSent(NoAnswer()));
+        return false;
+    }
+    const NumberCheck& check = *checked;
     if (!check.reachable) {
         Show(NothingSent(check.notice));
         return false;
     }
-    if (!check.registered) {
+    if (!check.registered || check.busy) {
         Show(check.notice);
         return false;
     }
-    if (!check.programmed.found)
+    if (!check.programmed.found) {
+        // The number stays reserved for this batch; a batch that never comes frees it.
+        reservation_.start();
         return true;
+    }
     const Notice question{QStringLiteral("Номер уже выдан"),
                           RepairQuestion(number, check.programmed)};
     if (!confirm_ || !confirm_(question))
@@ -312,6 +318,7 @@ void ProductionLine::OfferSetAside()
 
 void ProductionLine::RecordAfterSettings(const meter::SettingsWriteInput& written)
 {
+    reservation_.stop();
     const RecordInput input = RecordInputOf(device_.values(), number_->number(), &written);
     const bool repair = repairNumber_ != 0 && repairNumber_ == input.numberField;
     repairNumber_ = 0;
@@ -357,6 +364,15 @@ void ProductionLine::ActionFixDbExecute()
     }
     // The indicator follows a record made or attempted.
     emit recorded();
+}
+
+void ProductionLine::SettingsFailed()
+{
+    reservation_.stop();
+    worker_.call<bool>([](ProductionDb& db) {
+        ReleaseNumber(db);
+        return true;
+    });
 }
 
 void ProductionLine::clearData()

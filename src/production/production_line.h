@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -76,6 +77,8 @@ public:
     // After a settings batch that completed without error; `written` is what it wrote. The
     // record is kept at once and written from the event loop (then recordFinished).
     void RecordAfterSettings(const meter::SettingsWriteInput& written);
+    // A settings batch failed: the number reserved by PrepareSettings is free again.
+    void SettingsFailed();
     // ActionFixDb: the waiting records, then a record of the meter connected.
     void ActionFixDbExecute();
     // Display reset: the next meter starts without a number read, lookup or drift.
@@ -86,6 +89,8 @@ public:
     const Identity& identity() const { return identity_; }
     Scanner* scanner() const { return scanner_; }
     const WaitingRecords& waiting() const { return waiting_; }
+    // How many workers the line gave up on (a statement past its time-out).
+    int workerAbandoned() const { return worker_.abandoned(); }
     // The server's time: the computer's clock plus the offset measured at the last reading of
     // the server's clock (0 once the computer's clock took it).
     QDateTime serverNow() const;
@@ -136,6 +141,9 @@ private:
     bool setAsideOffered_ = false;
     bool identifying_ = false;
     bool flushing_ = false;
+    // How long a number checked before a batch stays reserved without its record.
+    static constexpr int kReservationMs = 60000;
+    QTimer reservation_;
     Scanner* scanner_ = nullptr;
 };
 

@@ -176,6 +176,7 @@ RecordOutcome WriteRecord(ProductionDb& db, const WaitingRecord& record)
 
 NumberCheck CheckNewNumber(ProductionDb& db, int number)
 {
+    ReleaseNumber(db);
     NumberCheck check;
     int electroId = 0;
     if (!db.QueryCheckNumber(number, kMeterTypeId, &electroId)) {
@@ -188,12 +189,32 @@ NumberCheck CheckNewNumber(ProductionDb& db, int number)
         check.notice = NotRegistered();
         return check;
     }
-    if (!db.QueryProgrammedBy(electroId, &check.programmed) ||
-        (!check.programmed.found && !db.QueryModemNumberBy(number, &check.programmed))) {
+    const bool ok = db.transaction() && db.QueryReserveMeter(electroId, &check.busy) &&
+                    db.QueryProgrammedBy(electroId, &check.programmed) &&
+                    (check.programmed.found || db.QueryModemNumberBy(number, &check.programmed));
+    if (check.busy) {
+        db.rollback();
+        check.notice = Notice{kRecordCaption,
+                              QStringLiteral("Номер %1 сейчас программируется на другом рабочем "
+                                             "месте. Возьмите другой номер или повторите позже.")
+                                  .arg(number)};
+        return check;
+    }
+    if (!ok) {
+        db.rollback();
         check.reachable = false;
         check.notice = DbError(db);
+        return check;
     }
+    if (check.programmed.found)
+        db.rollback(); // nothing to hold: a repair's record locks it again
     return check;
+}
+
+void ReleaseNumber(ProductionDb& db)
+{
+    if (db.inTransaction())
+        db.rollback();
 }
 
 QString RepairQuestion(int number, const Programming& programmed)

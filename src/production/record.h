@@ -45,14 +45,19 @@ struct RecordOutcome {
 };
 RecordOutcome WriteRecord(ProductionDb& db, const WaitingRecord& record);
 
-// Before a settings batch gives a meter `number`: registered, not programmed, no modem holds it.
+// Before a settings batch gives a meter `number`: registered, not programmed, no modem holds it,
+// and not being programmed at another workstation. A free number stays reserved (its register
+// row locked in an open transaction) until its record commits or `ReleaseNumber`.
 struct NumberCheck {
     bool reachable = false; // false: `notice` is the database error
     bool registered = false;
+    bool busy = false;      // another workstation is programming it now
     Programming programmed; // where and when the number was programmed or given to a modem
     Notice notice;
 };
 NumberCheck CheckNewNumber(ProductionDb& db, int number);
+// Gives up a reservation (the batch failed or another begins).
+void ReleaseNumber(ProductionDb& db);
 // The question for a number already programmed: the same meter after a repair?
 QString RepairQuestion(int number, const Programming& programmed);
 

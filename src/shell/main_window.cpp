@@ -258,6 +258,9 @@ void MainWindow::AttachPages()
     ends.scheduleWritten = [this] { ShowResult(true); };
     ends.writeFailed = [this](const QString& text) {
         ShowResult(false);
+        if (production_) // frees a number reserved for the batch, once the link has returned
+            QMetaObject::invokeMethod(production_, &production::ProductionLine::SettingsFailed,
+                                      Qt::QueuedConnection);
         ui::ShowMessage(this, {QMessageBox::Critical, QStringLiteral("Ошибка"), text});
     };
     // A queued batch keeps the meter-dependent controls off until the queue drains.

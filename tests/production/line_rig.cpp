@@ -85,8 +85,10 @@ LineRig::Programmed LineRig::program()
     };
     batch.cancelled = [&state] { state = Failed; };
     link_.Enqueue(batch);
-    if (!WaitFor([&state] { return state != Running; }, 20000) || state == Failed)
+    if (!WaitFor([&state] { return state != Running; }, 20000) || state == Failed) {
+        line_->SettingsFailed();
         return Programmed::Failed;
+    }
     if (beforeRecord)
         std::exchange(beforeRecord, {})();
     std::optional<ProductionLine::Written> result;

@@ -551,6 +551,33 @@ private slots:
         QCOMPARE(check.programmed.computer, "ws-line-1");
     }
 
+    // A free number stays reserved by its check until its record: another workstation's check
+    // finds it busy at once; released, it is free again; recorded, it is taken.
+    void numberReservedUntilItsRecord()
+    {
+        ProductionDb other;
+        NumberCheck first = CheckNewNumber(*db, 123456);
+        QVERIFY(first.reachable && first.registered && !first.busy && !first.programmed.found);
+        QElapsedTimer took;
+        took.start();
+        NumberCheck second = CheckNewNumber(other, 123456);
+        QVERIFY(took.elapsed() < 3000); // refused at once, not after a lock wait
+        QVERIFY2(second.busy, qPrintable(second.notice.text));
+        QVERIFY(second.notice.text.startsWith("Номер 123456 сейчас программируется"));
+        ReleaseNumber(*db);
+        second = CheckNewNumber(other, 123456);
+        QVERIFY(!second.busy && !second.programmed.found);
+        ReleaseNumber(other);
+
+        first = CheckNewNumber(*db, 123456);
+        QVERIFY(!first.busy);
+        QVERIFY(Auto(FullInput(0, 123456)).isEmpty()); // the record goes on in the reservation
+        second = CheckNewNumber(other, 123456);
+        QVERIFY(!second.busy);
+        QVERIFY(second.programmed.found);
+        QCOMPARE(Count("operation"), 1);
+    }
+
     // A restarted server closed the connection: the next statement is tried once more on a
     // fresh one and succeeds, as do the ones after it.
     void firstStatementAfterARestartRetried()

@@ -343,10 +343,10 @@ private slots:
         QCOMPARE(count("operation"), 0);
     }
 
-    // Two workstations with the same proposal, both checked before either records: one meter
-    // recorded, the other's record refused plainly inside its transaction. Then the number is
+    // Two workstations with the same proposal: the first check reserves the number until its
+    // record, so the second is refused before anything is sent to its meter. Then the number is
     // refused before the batch, saying when and where, unless the operator confirms a repair
-    // (no second set_pk row).
+    // (no second set_pk row). (Two records racing past the check: see the database test.)
     void factoryNumberGivenOnce()
     {
         Station a;
@@ -359,32 +359,30 @@ private slots:
             s->line().BitBtn1Click();
             QCOMPARE(s->rig.number().value, 120000);
         }
-        Programmed second = Programmed::NotSent;
+        Programmed second = Programmed::Recorded;
         a.rig.beforeRecord = [&] { second = b.rig.program(); };
-        const Programmed first = a.rig.program();
-        const QByteArray said = QString("a %1 (%2), b %3 (%4)")
-                                    .arg(int(first))
-                                    .arg(a.texts())
-                                    .arg(int(second))
-                                    .arg(b.texts())
-                                    .toUtf8();
-        QVERIFY2(first == Programmed::Refused, said.constData());
-        QVERIFY2(second == Programmed::Recorded, said.constData());
-        QCOMPARE(a.questions.size(), 1);
-        QVERIFY2(a.questions.first().text.startsWith("Счетчик с таким Plm-номером уже существует."),
-                 qPrintable(a.questions.first().text));
+        QCOMPARE(a.rig.program(), Programmed::Recorded);
+        QCOMPARE(second, Programmed::NotSent);
+        QCOMPARE(b.notices.size(), 1);
+        QCOMPARE(b.notices.first().text,
+                 QStringLiteral("Номер 120000 сейчас программируется на другом рабочем месте. "
+                                "Возьмите другой номер или повторите позже."));
+        QCOMPARE(b.rig.port().meter().state().factoryNumber, 0u);
         QCOMPARE(operationsOf(120000), 1);
         QCOMPARE(count("set_pk"), 1);
+        // Once a's record is in, "+" moves on.
+        b.line().BitBtn1Click();
+        QCOMPARE(b.rig.number().value, 123456);
 
         // Now the check before the batch knows: nothing is sent without a repair confirmed.
         QVERIFY(a.rig.nextNewMeter());
         a.rig.number().value = 120000;
         QCOMPARE(a.rig.program(), Programmed::NotSent);
-        QCOMPARE(a.questions.size(), 2);
-        QVERIFY2(
-            a.questions.last().text.startsWith("Номер 120000 уже запрограммирован ") &&
-                a.questions.last().text.contains(QStringLiteral("на рабочем месте \"ws-other\"")),
-            qPrintable(a.questions.last().text));
+        QCOMPARE(a.questions.size(), 1);
+        QVERIFY2(a.questions.last().text.startsWith("Номер 120000 уже запрограммирован ") &&
+                     a.questions.last().text.contains(
+                         QStringLiteral("на рабочем месте \"%1\"").arg(platform::ComputerName())),
+                 qPrintable(a.questions.last().text));
         QCOMPARE(a.rig.port().meter().state().factoryNumber, 0u);
         a.answer = true;
         QCOMPARE(a.rig.program(), Programmed::Recorded);
