@@ -3,6 +3,7 @@
 #include "production/production_db.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
@@ -79,17 +80,24 @@ bool DbWorker::Run(std::function<void(ProductionDb&)> job)
     QEventLoop loop;
     auto finished = std::make_shared<std::atomic<bool>>(false);
     QPointer<QEventLoop> waiting(&loop);
-    thread_->post(std::move(job), [finished, waiting] {
-        *finished = true;
-        if (waiting)
-            waiting->quit();
-    });
+    thread_->post(
+        [job = std::move(job), lost = lostAtMs_](ProductionDb& db) {
+            job(db);
+            if (db.lostAtMs() > *lost)
+                *lost = db.lostAtMs();
+        },
+        [finished, waiting] {
+            *finished = true;
+            if (waiting)
+                waiting->quit();
+        });
     Thread* thread = thread_;
     QTimer::singleShot(timeoutMs_, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     // Window events are served meanwhile; the user's input waits for the answer.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (*finished)
         return true;
+    *lostAtMs_ = QDateTime::currentMSecsSinceEpoch();
     if (thread_ == thread)
         Abandon();
     return false;

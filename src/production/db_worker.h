@@ -8,8 +8,10 @@
 #include "production/db_options.h"
 
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zr::production
 {
@@ -37,6 +39,10 @@ public:
         return std::move(*result);
     }
 
+    // When (ms since the epoch) a statement last failed for want of the server or a worker was
+    // given up on; 0: never.
+    qint64 lostAtMs() const { return *lostAtMs_; }
+
     // How many workers were given up on so far.
     int abandoned() const { return abandoned_; }
 
@@ -49,6 +55,7 @@ private:
     int timeoutMs_ = kDefaultTimeoutMs;
     Thread* thread_ = nullptr;
     int abandoned_ = 0;
+    std::shared_ptr<std::atomic<qint64>> lostAtMs_ = std::make_shared<std::atomic<qint64>>(0);
 };
 
 } // namespace zr::production

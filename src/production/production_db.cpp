@@ -125,6 +125,8 @@ bool ProductionDb::Fail(const QString& error, const QString& sqlState)
     error_ = error;
     sqlState_ = sqlState;
     reopen_ = true;
+    if (!refused())
+        lostAtMs_ = QDateTime::currentMSecsSinceEpoch();
     return false;
 }
 
@@ -360,12 +362,15 @@ bool ProductionDb::QueryLockMeter(int electroId)
 bool ProductionDb::QueryReserveMeter(int electroId, bool* busy)
 {
     *busy = false;
+    const qint64 lostBefore = lostAtMs_;
     if (Exec(kReserveMeter, {{"electro_id", electroId}}))
         return true;
     // PostgreSQL's lock_not_available; MariaDB says it with its lock-wait error.
     *busy = sqlState_ == QLatin1String("55P03") ||
             error_.contains(QLatin1String("Lock wait timeout"), Qt::CaseInsensitive) ||
             error_.contains(QLatin1String("NOWAIT"), Qt::CaseInsensitive);
+    if (*busy)
+        lostAtMs_ = lostBefore; // the server answered
     return false;
 }
 

@@ -54,6 +54,8 @@ public:
     // take, a statement it does not allow), not a lost or missing connection.
     bool refused() const;
     QString sqlState() const { return sqlState_; }
+    // When (ms since the epoch) a statement last failed for want of the server; 0: never.
+    qint64 lostAtMs() const { return lostAtMs_; }
 
     bool QueryComputer(const QString& name, int* computerId);
     bool QueryPerson(const QString& login, int* personId);
@@ -105,6 +107,7 @@ private:
     bool reopen_ = false;
     bool opened_ = false; // the last Open() opened the connection anew
     bool inTransaction_ = false;
+    qint64 lostAtMs_ = 0;
 };
 
 } // namespace zr::production

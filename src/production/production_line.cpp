@@ -7,6 +7,8 @@
 #include "production/record.h"
 #include "production/scanner.h"
 
+#include <QEventLoop>
+
 namespace zr::production
 {
 
@@ -46,12 +48,18 @@ ProductionLine::ProductionLine(meter::DeviceState& device, std::unique_ptr<Numbe
     connect(&device, &meter::DeviceState::factoryNumberRead, this,
             &ProductionLine::FactoryNumberRead, Qt::QueuedConnection);
     connect(&device, &meter::DeviceState::clockRead, this, &ProductionLine::ClockRead);
+    retry_.setSingleShot(true);
+    retry_.setInterval(kFirstRetryMs);
+    connect(&retry_, &QTimer::timeout, this, &ProductionLine::Retry);
     reservation_.setSingleShot(true);
     reservation_.setInterval(kReservationMs);
     connect(&reservation_, &QTimer::timeout, this, &ProductionLine::SettingsFailed);
     scanner_ = new Scanner(this);
     connect(scanner_, &Scanner::numberScanned, this, [this](int n) { number_->setNumber(n); });
     connect(scanner_, &Scanner::codeRejected, this, [this] { number_->setNumber(0); });
+    // Records kept by an earlier run.
+    if (waiting_.waiting() != 0)
+        retry_.start();
 }
 
 ProductionLine::~ProductionLine() = default;
@@ -72,6 +80,24 @@ void ProductionLine::Show(const Notice& shown)
 void ProductionLine::Changed()
 {
     emit waitingChanged(waiting_.waiting(), waiting_.setAsideCount());
+    if (waiting_.waiting() == 0) {
+        retry_.stop();
+        retry_.setInterval(kFirstRetryMs);
+    } else if (!retry_.isActive()) {
+        retry_.start();
+    }
+}
+
+void ProductionLine::Retry()
+{
+    Notice why;
+    Flush(0, &why);
+    // A server that refuses connections is asked again each second, so what waits is written
+    // as soon as it is back; one that hangs, twice as long after each time-out.
+    if (why.text == kNoAnswer)
+        retry_.setInterval(std::min(retry_.interval() * 2, kLastRetryMs));
+    if (waiting_.waiting() != 0)
+        retry_.start();
 }
 
 QDateTime ProductionLine::serverNow() const
@@ -147,7 +173,15 @@ bool ProductionLine::PrepareSettings()
         return false;
     }
     TookClock(*clock);
-    // The server answers: what waits goes first, so the numbers of those meters count as taken.
+    // Just back after an outage: the other workstations write what waited for it (they try each
+    // second) before a number is given, so the numbers of those meters count as taken.
+    const qint64 sinceLost = QDateTime::currentMSecsSinceEpoch() - worker_.lostAtMs();
+    if (number != 0 && sinceLost < kGraceMs) {
+        QEventLoop grace;
+        QTimer::singleShot(int(kGraceMs - sinceLost), &grace, &QEventLoop::quit);
+        grace.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    // What waits here goes first.
     Notice ignored;
     Flush(0, &ignored);
     if (number == 0)
@@ -313,7 +347,6 @@ void ProductionLine::OfferSetAside()
     for (const WaitingRecord& record : QList<WaitingRecord>(waiting_.all()))
         if (record.setAside())
             SetAside(record, Notice{QString(), record.refusal});
-    Changed();
 }
 
 void ProductionLine::RecordAfterSettings(const meter::SettingsWriteInput& written)

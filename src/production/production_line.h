@@ -123,6 +123,7 @@ private:
     void SetAside(const WaitingRecord& record, const Notice& why);
     void OfferSetAside();
     void Changed();
+    void Retry();
 
     meter::DeviceState& device_;
     std::unique_ptr<NumberField> number_;
@@ -141,6 +142,12 @@ private:
     bool setAsideOffered_ = false;
     bool identifying_ = false;
     bool flushing_ = false;
+    // What waits is tried again each second, after time-outs at twice the interval, up to a minute.
+    static constexpr int kFirstRetryMs = 1000;
+    static constexpr int kLastRetryMs = 60000;
+    QTimer retry_;
+    // A new number waits this long after the server was last found lost.
+    static constexpr qint64 kGraceMs = 3000;
     // How long a number checked before a batch stays reserved without its record.
     static constexpr int kReservationMs = 60000;
     QTimer reservation_;

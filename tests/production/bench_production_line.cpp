@@ -59,10 +59,17 @@ int Station(int meters, const QString& dir)
     int notSent = 0, refused = 0, waited = 0, questions = 0;
     rig.line().setConfirm([&questions](const Notice& q) {
         ++questions;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(platform::ComputerName()),
+                     qPrintable(QString(q.text).replace('\n', ' ')));
         // A refused record is dismissed (its meter is numbered again); a number already
         // programmed is no repair here.
         return q.caption != QStringLiteral("Номер уже выдан");
     });
+    // The coordinator stops the server while a batch is on the line.
+    rig.beforeBatch = [] {
+        std::printf("sending\n");
+        std::fflush(stdout);
+    };
     rig.line().Identify();
     if (!rig.connect()) {
         std::printf("error: no meter\n");
@@ -145,6 +152,7 @@ int Coordinator(int stations, int meters, int outageMs)
     QTemporaryDir dir;
     QList<QProcess*> workers;
     int programmed = 0;
+    int sending = 0; // batches begun
     QStringList finals;
     QElapsedTimer clock;
     clock.start();
@@ -154,15 +162,18 @@ int Coordinator(int stations, int meters, int outageMs)
         env.insert("ZR347_COMPUTER", QStringLiteral("ws-bench-%1").arg(s));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(p, &QProcess::readyReadStandardOutput, [p, s, &programmed, &finals] {
-            while (p->canReadLine()) {
-                const QString line = QString::fromUtf8(p->readLine()).trimmed();
-                if (line.startsWith("programmed"))
-                    ++programmed;
-                else
-                    finals << QStringLiteral("ws-bench-%1: %2").arg(s).arg(line);
-            }
-        });
+        QObject::connect(p, &QProcess::readyReadStandardOutput,
+                         [p, s, &programmed, &sending, &finals] {
+                             while (p->canReadLine()) {
+                                 const QString line = QString::fromUtf8(p->readLine()).trimmed();
+                                 if (line.startsWith("programmed"))
+                                     ++programmed;
+                                 else if (line == QLatin1String("sending"))
+                                     ++sending;
+                                 else
+                                     finals << QStringLiteral("ws-bench-%1: %2").arg(s).arg(line);
+                             }
+                         });
         p->start(QCoreApplication::applicationFilePath(),
                  {"--station", "--meters", QString::number(meters), "--dir", dir.path()});
         workers << p;
@@ -181,7 +192,13 @@ int Coordinator(int stations, int meters, int outageMs)
     while (running()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
+        // Past the mark, at the next batch put on a line: its record meets a stopped server.
         if (!outagesAt.isEmpty() && programmed >= outagesAt.first() * total) {
+            const int begun = sending;
+            while (sending == begun && running()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                QThread::msleep(1);
+            }
             outagesAt.removeFirst();
             QElapsedTimer down;
             down.start();

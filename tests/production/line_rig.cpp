@@ -67,6 +67,8 @@ LineRig::Programmed LineRig::program()
 {
     if (!line_->PrepareSettings())
         return Programmed::NotSent;
+    if (beforeBatch)
+        beforeBatch();
     meter::SettingsWriteInput input;
     input.writeClock = true;
     const QDateTime now = line_->serverNow();

@@ -45,6 +45,8 @@ public:
     Programmed program();
     // Runs once between the batch's end and its record (a fault to inject there).
     std::function<void()> beforeRecord;
+    // Runs before every batch, after the server's check.
+    std::function<void()> beforeBatch;
 
 private:
     std::unique_ptr<sim::SimPort> port_;
