@@ -12,6 +12,10 @@ namespace zr::platform
 
 QString ComputerName()
 {
+    // Several workstations on one machine (and the tests) each need a name of their own.
+    const QString chosen = qEnvironmentVariable("ZR347_COMPUTER");
+    if (!chosen.isEmpty())
+        return chosen;
     return QSysInfo::machineHostName();
 }
 

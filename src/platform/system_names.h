@@ -6,7 +6,7 @@
 namespace zr::platform
 {
 
-// The operating system's name of this computer.
+// The operating system's name of this computer, unless ZR347_COMPUTER names another.
 QString ComputerName();
 // The login name of the current user.
 QString LoginName();

@@ -56,18 +56,25 @@ Identification Identify(ProductionDb& db, const QString& computerName, const QSt
         result.notice = Stop(QStringLiteral("Установка не описана в БД."));
         return result;
     }
-    result.notice = SetClockFromServer(db);
+    result.clock = SetClockFromServer(db);
+    result.notice = result.clock.notice;
     return result;
 }
 
-Notice SetClockFromServer(ProductionDb& db)
+ServerClock SetClockFromServer(ProductionDb& db)
 {
+    ServerClock clock;
     QDateTime now;
-    if (!db.QueryTime(&now))
-        return DbError(db);
-    if (now.isValid())
-        platform::SetLocalClock(now); // a refusal of the system is not examined
-    return Notice{};
+    if (!db.QueryTime(&now)) {
+        clock.notice = DbError(db);
+        return clock;
+    }
+    clock.read = now.isValid();
+    if (clock.read) {
+        clock.offsetMs = QDateTime::currentDateTime().msecsTo(now);
+        clock.set = platform::SetLocalClock(now);
+    }
+    return clock;
 }
 
 } // namespace zr::production

@@ -14,9 +14,19 @@ struct Identity {
     int plantId = 0;
 };
 
+// The server's clock as read, and whether the computer's clock took it.
+struct ServerClock {
+    Notice notice; // the database error; empty when the time was read
+    bool read = false;
+    bool set = false;    // the system accepted it as the computer's clock
+    qint64 offsetMs = 0; // server time minus the computer's when read
+};
+
 struct Identification {
     Identity identity; // only the ids found before a stop or error are set
     Notice notice;     // empty when identified; stop set when the program must end
+    ServerClock clock;
+    bool identified() const { return identity.plantId != 0 && notice.isEmpty(); }
 };
 
 // The login as the operating system's 32-character buffer holds it: a name that does not fit
@@ -27,8 +37,7 @@ QString LoginForLookup(const QString& login);
 // workstation, then sets the clock from the server.
 Identification Identify(ProductionDb& db, const QString& computerName, const QString& login);
 
-// Sets the local clock to the server's getdate(); whether the system accepted it is not
-// examined. Returns the database error as a notice, empty on success.
-Notice SetClockFromServer(ProductionDb& db);
+// Sets the local clock to the server's getdate(), saying whether the system accepted it.
+ServerClock SetClockFromServer(ProductionDb& db);
 
 } // namespace zr::production

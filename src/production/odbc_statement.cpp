@@ -37,8 +37,9 @@ SQLHANDLE ConnectionHandle(const QSqlDatabase& db)
     return *static_cast<const SQLHANDLE*>(handle.constData());
 }
 
-// The diagnostics of a handle, one message after the other.
-QString Diagnostics(SQLSMALLINT type, SQLHANDLE handle)
+// The diagnostics of a handle, one message after the other; `sqlState` receives the first
+// record's state.
+QString Diagnostics(SQLSMALLINT type, SQLHANDLE handle, QString* sqlState = nullptr)
 {
     QStringList messages;
     for (SQLSMALLINT record = 1;; ++record) {
@@ -51,6 +52,8 @@ QString Diagnostics(SQLSMALLINT type, SQLHANDLE handle)
         if (!SQL_SUCCEEDED(r))
             break;
         const int shown = std::min<int>(length, int(std::size(text)) - 1);
+        if (sqlState && record == 1)
+            *sqlState = QString::fromUtf16(reinterpret_cast<const char16_t*>(state), 5);
         messages << QString::fromUtf16(reinterpret_cast<const char16_t*>(text), shown);
     }
     if (messages.isEmpty())
@@ -261,7 +264,7 @@ StatementResult RunOdbcStatement(const QSqlDatabase& db, const QString& statemen
         return result;
     }
     const auto fail = [&] {
-        result.error = Diagnostics(SQL_HANDLE_STMT, h);
+        result.error = Diagnostics(SQL_HANDLE_STMT, h, &result.sqlState);
         return result;
     };
 
@@ -286,8 +289,8 @@ StatementResult RunOdbcStatement(const QSqlDatabase& db, const QString& statemen
     if (!SQL_SUCCEEDED(SQLNumResultCols(h, &columns)))
         return fail();
     SQLUSMALLINT wanted = 0;
-    SQLSMALLINT wantedType = 0;
-    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns) && wanted == 0; ++c) {
+    QList<SQLSMALLINT> types;
+    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
         SQLWCHAR name[256];
         SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
@@ -297,17 +300,20 @@ StatementResult RunOdbcStatement(const QSqlDatabase& db, const QString& statemen
         const QString columnName =
             QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
                                std::min<qsizetype>(nameLength, qsizetype(std::size(name)) - 1));
-        if (field.isEmpty() || columnName.compare(field, Qt::CaseInsensitive) == 0) {
+        types << type;
+        if (wanted == 0 && (field.isEmpty() || columnName.compare(field, Qt::CaseInsensitive) == 0))
             wanted = c;
-            wantedType = type;
-        }
     }
-    if (wanted != 0) {
+    if (columns > 0) {
         const SQLRETURN fetched = SQLFetch(h);
         if (fetched != SQL_NO_DATA && !SQL_SUCCEEDED(fetched))
             return fail();
-        if (fetched != SQL_NO_DATA)
-            result.value = Field(h, wanted, wantedType, &result.error);
+        // Some drivers hand the fields out only in column order.
+        for (SQLUSMALLINT c = 1;
+             fetched != SQL_NO_DATA && c <= SQLUSMALLINT(columns) && result.error.isEmpty(); ++c)
+            result.row << Field(h, c, types[c - 1], &result.error);
+        if (wanted != 0)
+            result.value = result.row.value(wanted - 1);
     }
     result.ok = result.error.isEmpty();
     return result;

@@ -19,8 +19,10 @@ using Bindings = QList<QPair<QString, QVariant>>;
 
 struct StatementResult {
     bool ok = false;
-    QVariant value; // the first row's field; null when there is no row, no result or a NULL
-    QString error;  // the driver's diagnostics when not ok
+    QVariant value;   // the first row's field; null when there is no row, no result or a NULL
+    QVariantList row; // every field of the first row; empty when there is none
+    QString error;    // the driver's diagnostics when not ok
+    QString sqlState; // the first diagnostic's state ("23505"), when the statement failed
 };
 
 // Whether `db` is an open connection of Qt's ODBC driver that exposes its handle.

@@ -1,5 +1,5 @@
 #pragma once
-// The connection to the production database and its twelve statements. The connection opens on
+// The connection to the production database and its statements. The connection opens on
 // the first statement and stays open; after a failed statement it is reopened on the next one,
 // so a server that went away and came back is reached again.
 //
@@ -34,6 +34,13 @@ struct SetZurRow {
     std::optional<double> t, secPerDay;
 };
 
+// Where and when a meter was programmed (or a modem number given); found false: never.
+struct Programming {
+    bool found = false;
+    QDateTime when; // the record's date and time; invalid when it has none
+    QString computer;
+};
+
 class ProductionDb
 {
 public:
@@ -43,6 +50,12 @@ public:
     ProductionDb& operator=(const ProductionDb&) = delete;
 
     QString lastError() const { return error_; }
+    // The last error was the server refusing the statement (a constraint, a value it cannot
+    // take, a statement it does not allow), not a lost or missing connection.
+    bool refused() const;
+    QString sqlState() const { return sqlState_; }
+    // When (ms since the epoch) a statement last failed for want of the server; 0: never.
+    qint64 lostAtMs() const { return lostAtMs_; }
 
     bool QueryComputer(const QString& name, int* computerId);
     bool QueryPerson(const QString& login, int* personId);
@@ -58,22 +71,43 @@ public:
     bool QueryInsPlm(int operationId, const QString& version, int plmGroup, int plmAddress,
                      int plmNumber);
 
+    // The statements added for records that wait and for the number check; the texts above
+    // stay as they are.
+    bool QueryRecorded(int electroId, int plantId, const std::optional<QDateTime>& dateTime,
+                       const QString& turnOn, int* count);
+    bool QueryLockMeter(int electroId);
+    // Locks the meter's register row in the open transaction unless another session holds it
+    // (then false with `busy` set).
+    bool QueryReserveMeter(int electroId, bool* busy);
+    bool inTransaction() const { return inTransaction_; }
+    bool QueryProgrammedBy(int electroId, Programming* by);
+    bool QueryModemNumberBy(int number, Programming* by);
+
+    // Begins a transaction; inside one already, goes on in it.
     bool transaction();
     bool commit();
     void rollback();
 
 private:
     bool Open();
-    // Runs the statement and reads the first row's field `field` (the first when empty).
+    // Runs the statement and reads the first row's field `field` (the first when empty) and
+    // the whole first row; on a connection that was open before, retried once on a fresh one.
     bool Exec(const QString& statement, const Bindings& bindings, const QString& field = {},
-              QVariant* value = nullptr);
+              QVariant* value = nullptr, QVariantList* row = nullptr);
+    bool Run(const QString& statement, const Bindings& bindings, const QString& field,
+             QVariant* value, QVariantList* row);
     bool Select(const QString& statement, const Bindings& bindings, const QString& field,
                 QVariant* value);
-    bool Fail(const QString& error);
+    bool Fail(const QString& error, const QString& sqlState = {});
 
     QString connection_;
+    QString source_;
     QString error_;
+    QString sqlState_;
     bool reopen_ = false;
+    bool opened_ = false; // the last Open() opened the connection anew
+    bool inTransaction_ = false;
+    qint64 lostAtMs_ = 0;
 };
 
 } // namespace zr::production

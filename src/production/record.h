@@ -1,12 +1,12 @@
 #pragma once
-// Records of programmed meters: the number proposal, the last-programmed lookup, and the
-// automatic and manual records, each one transaction (operation, set_zur and, for a meter that
-// received its number, set_pk) that is written whole or not at all.
+// Records of programmed meters: the number proposal, the last-programmed lookup, the check of a
+// new number, and the records themselves.
 
 #include "production/identification.h"
 #include "production/notice.h"
 #include "production/production_db.h"
 #include "production/record_input.h"
+#include "production/waiting_records.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,12 +31,34 @@ struct LastProgrammed {
 };
 LastProgrammed LookupLastProgrammed(ProductionDb& db, int number);
 
-// After a settings batch: checks the number (the one the meter had, else the one it was given)
-// and, for a meter given its number now, that no modem holds it yet, then writes a full record.
-// Returns the message to show; empty when recorded.
-Notice AutomaticRecord(ProductionDb& db, const Identity& who, const RecordInput& input);
+// Writes one record as one transaction (operation, set_zur and, for a meter given its number
+// and not a repaired one, set_pk), whole or not at all. The meter's register row is locked
+// first; a record already there (an operation of that meter at that installation whose set_zur
+// row has the record's date and time) is not written again, so a record whose commit was not
+// seen, or a transaction given up on that committed after all, lands once. For a meter given its
+// number the check made before the batch is made again inside the transaction.
+struct RecordOutcome {
+    enum Kind { Written, AlreadyThere, Refused, Lost };
+    Kind kind = Written;
+    // Refused: why the record can never be written as it is; Lost: the database error.
+    Notice notice;
+};
+RecordOutcome WriteRecord(ProductionDb& db, const WaitingRecord& record);
 
-// ActionFixDb: records the values read for the number in SpinEdit_Number.
-Notice ManualRecord(ProductionDb& db, const Identity& who, const RecordInput& input);
+// Before a settings batch gives a meter `number`: registered, not programmed, no modem holds it,
+// and not being programmed at another workstation. A free number stays reserved (its register
+// row locked in an open transaction) until its record commits or `ReleaseNumber`.
+struct NumberCheck {
+    bool reachable = false; // false: `notice` is the database error
+    bool registered = false;
+    bool busy = false;      // another workstation is programming it now
+    Programming programmed; // where and when the number was programmed or given to a modem
+    Notice notice;
+};
+NumberCheck CheckNewNumber(ProductionDb& db, int number);
+// Gives up a reservation (the batch failed or another begins).
+void ReleaseNumber(ProductionDb& db);
+// The question for a number already programmed: the same meter after a repair?
+QString RepairQuestion(int number, const Programming& programmed);
 
 } // namespace zr::production

@@ -113,8 +113,9 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     CreateOperationLog();
     AttachPages();
     if (modes_.production) {
-        production_ = CreateProductionLine({this, pages_->settings, panel_, ActionFixDb}, *device_,
-                                           kept_.database);
+        production_ = CreateProductionLine({this, pages_->settings, panel_, ActionFixDb,
+                                            StatusPanelRecords, QFileInfo(logPath_).absolutePath()},
+                                           *device_, kept_.database);
         connect(production_, &production::ProductionLine::recorded, this,
                 [this] { ShowResult(true); });
         identify = [this] { production_->Identify(); };
@@ -198,7 +199,9 @@ void MainWindow::ShowResult(bool success)
 
 void MainWindow::Timer3Timer()
 {
-    pages_->settings->FollowClock(QDateTime::currentDateTime());
+    // On the production line the server's time, when the computer's clock could not take it.
+    pages_->settings->FollowClock(production_ ? production_->serverNow()
+                                              : QDateTime::currentDateTime());
 }
 
 void MainWindow::CreateLink(const PortOptions& ports)
@@ -260,13 +263,23 @@ void MainWindow::AttachPages()
     ends.scheduleWritten = [this] { ShowResult(true); };
     ends.writeFailed = [this](const QString& text) {
         ShowResult(false);
+        if (production_) // frees a number reserved for the batch, once the link has returned
+            QMetaObject::invokeMethod(production_, &production::ProductionLine::SettingsFailed,
+                                      Qt::QueuedConnection);
         ui::ShowMessage(this, {QMessageBox::Critical, QStringLiteral("Ошибка"), text});
     };
     // A queued batch keeps the meter-dependent controls off until the queue drains.
     ends.transferQueued = [this] { SetMeterControlsEnabled(false); };
     // On the production line the PC clock comes from the server first, since the batch writes it
-    // into the meter; without the server's time nothing is written.
-    ends.settingsMayStart = [this] { return !production_ || production_->SetClockFromServer(); };
+    // into the meter, and a new number is checked; without the server nothing is written.
+    ends.settingsMayStart = [this] {
+        if (!production_)
+            return true;
+        if (!production_->PrepareSettings())
+            return false;
+        Timer3Timer(); // the clock fields follow the server's time just read
+        return true;
+    };
     ConnectPages(*pages_, *this, *panel_, *PageControl1, ends);
     connect(pages_->settings, &meter::SettingsPage::notice, notices_,
             [this](const QString& text, bool shown) {

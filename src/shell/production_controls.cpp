@@ -5,10 +5,12 @@
 #include "production/scanner.h"
 #include "shell/application.h"
 #include "shell/connection_panel.h"
+#include "shell/status_panels.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 
 namespace zr::shell
 {
@@ -29,6 +31,16 @@ private:
 
 } // namespace
 
+QString WaitingText(int waiting, int setAside)
+{
+    QStringList parts;
+    if (waiting > 0)
+        parts << QStringLiteral("Записей ждут БД: %1").arg(waiting);
+    if (setAside > 0)
+        parts << QStringLiteral("отклонено сервером: %1").arg(setAside);
+    return parts.join(QStringLiteral(", "));
+}
+
 ui::Message MessageOf(const production::Notice& notice)
 {
     if (notice.caption.isEmpty())
@@ -44,8 +56,19 @@ production::ProductionLine* CreateProductionLine(const ProductionControls& contr
     using production::ProductionLine;
     auto* line =
         new ProductionLine(device, std::make_unique<SettingsNumberField>(*controls.settings),
-                           options, controls.window);
+                           options, controls.recordsDirectory, controls.window);
     QWidget* window = controls.window;
+    line->setConfirm([window](const production::Notice& question) {
+        return ui::ShowMessage(window, {QMessageBox::Question, question.caption, question.text,
+                                        QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes;
+    });
+    if (QLabel* label = controls.records) {
+        QObject::connect(line, &ProductionLine::waitingChanged, label,
+                         [label](int waiting, int setAside) {
+                             ShowNotice(label, WaitingText(waiting, setAside));
+                         });
+        ShowNotice(label, WaitingText(line->waiting().waiting(), line->waiting().setAsideCount()));
+    }
     QObject::connect(line, &ProductionLine::notice, window, [window](const production::Notice& n) {
         ui::ShowMessage(window, MessageOf(n));
     });

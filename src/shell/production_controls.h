@@ -7,6 +7,7 @@
 #include "ui/message.h"
 
 class QAction;
+class QLabel;
 
 namespace zr::meter
 {
@@ -29,7 +30,12 @@ struct ProductionControls {
     meter::SettingsPage* settings = nullptr; // SpinEdit_Number and BitBtn1
     ConnectionPanel* panel = nullptr;        // ComboScaner and CheckScaner
     QAction* fixDb = nullptr;                // ActionFixDb
+    QLabel* records = nullptr;               // StatusPanelRecords: the records that wait
+    QString recordsDirectory;                // beside the operation log
 };
+
+// The status bar's text for the records that wait and those set aside; empty when none.
+QString WaitingText(int waiting, int setAside);
 
 // A notice as its message box: one without a caption is a database error outside a record
 // (error icon, the program's title); a stopping one has the exclamation icon.

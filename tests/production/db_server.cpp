@@ -1,11 +1,15 @@
 #include "db_server.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+#include <csignal>
+#include <sys/types.h>
 
 namespace zr::production::test
 {
@@ -35,7 +39,52 @@ DbServer::DbServer(Kind kind) : kind_(kind)
 DbServer::~DbServer()
 {
     QSqlDatabase::removeDatabase(kCheck);
+    resume();
     stop();
+}
+
+bool DbServer::Signal(int signal)
+{
+    // The server's own process from its pid file, and the processes it started (PostgreSQL's
+    // backends; MariaDB has one process).
+    const QString pidFile =
+        dir_.filePath(kind_ == Kind::MariaDb ? "run/mariadbd.pid" : "data/postmaster.pid");
+    QFile file(pidFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error_ = pidFile + ": " + file.errorString();
+        return false;
+    }
+    const pid_t server = pid_t(file.readLine().trimmed().toLongLong());
+    if (server <= 0)
+        return false;
+    QList<pid_t> pids{server};
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // pid (comm) state ppid ...
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == server)
+            pids << pid_t(entry.toLongLong());
+    }
+    for (pid_t pid : pids)
+        ::kill(pid, signal);
+    return true;
+}
+
+bool DbServer::pause()
+{
+    paused_ = Signal(SIGSTOP);
+    return paused_;
+}
+
+bool DbServer::resume()
+{
+    if (!paused_)
+        return true;
+    paused_ = false;
+    return Signal(SIGCONT);
 }
 
 bool DbServer::Run(const QString& action)

@@ -22,6 +22,10 @@ public:
     // Starts the server (creating it the first time) and points unixODBC at it.
     bool start();
     bool stop();
+    // Freezes the server (SIGSTOP to it and every process it started) and lets it go on: it
+    // keeps its connections and answers nothing meanwhile.
+    bool pause();
+    bool resume();
     QString error() const { return error_; }
     Kind kind() const { return kind_; }
     // "PostgreSQL" or "MariaDB".
@@ -40,10 +44,12 @@ public:
 
 private:
     bool Run(const QString& action);
+    bool Signal(int signal);
 
     Kind kind_;
     QTemporaryDir dir_;
     QString error_;
+    bool paused_ = false;
 };
 
 } // namespace zr::production::test

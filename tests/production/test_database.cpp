@@ -138,6 +138,19 @@ private:
     {
         return QString::number(server.value("SELECT MAX(operation_id) FROM operation"));
     }
+    // One record written at once, as the line writes each that waits.
+    RecordOutcome Write(const RecordInput& input, bool full = true, bool repair = false,
+                        const Identity& who = kLine)
+    {
+        WaitingRecord record;
+        record.who = who;
+        record.input = input;
+        record.full = full;
+        record.repair = repair;
+        return WriteRecord(*db, record);
+    }
+    Notice Auto(const RecordInput& input) { return Write(input).notice; }
+    Notice Manual(const RecordInput& input) { return Write(input, false).notice; }
     void VerifyNothingWritten()
     {
         QCOMPARE(Count("operation"), 0);
@@ -326,6 +339,9 @@ private slots:
             QCOMPARE(result.identity.plantId, 1);
             // The clock is set from the server once, and a refusal changes nothing.
             QCOMPARE(clockSet.size(), 1);
+            QVERIFY(result.clock.read);
+            QVERIFY(!result.clock.set); // the refusal is known
+            QVERIFY(qAbs(result.clock.offsetMs) < 60000);
             QVERIFY(qAbs(clockSet.first().secsTo(QDateTime::currentDateTime())) < 60);
         } else {
             QCOMPARE(result.notice.caption, "Приложение остановлено");
@@ -339,7 +355,7 @@ private slots:
         Proposal first = ProposeNumber(*db);
         QVERIFY(first.notice.isEmpty());
         QCOMPARE(first.number, std::optional<int>(100001)); // the free number itself, registered
-        QCOMPARE(AutomaticRecord(*db, kLine, FullInput(0, *first.number)).text, QString());
+        QCOMPARE(Auto(FullInput(0, *first.number)).text, QString());
         QCOMPARE(ProposeNumber(*db).number, std::optional<int>(100002));
         QVERIFY(server.exec({"INSERT INTO operation (type_id, electro_id, plant_id, person_id, "
                              "success) SELECT 3, electro_id, 1, 1, true FROM electrometer"}));
@@ -352,12 +368,12 @@ private slots:
     {
         QVERIFY(!LookupLastProgrammed(*db, 123456).date.isValid());
         RecordInput in = FullInput(0, 123456);
-        QVERIFY(AutomaticRecord(*db, kLine, in).isEmpty());
+        QVERIFY(Auto(in).isEmpty());
         in.numberRead = 123456;
         in.dateTime = QDateTime(QDate(2026, 4, 1), QTime(8, 0));
-        QVERIFY(AutomaticRecord(*db, kLine, in).isEmpty());
+        QVERIFY(Auto(in).isEmpty());
         in.dateTime.reset(); // the time was not written: no date
-        QVERIFY(AutomaticRecord(*db, kLine, in).isEmpty());
+        QVERIFY(Auto(in).isEmpty());
         QCOMPARE(LookupLastProgrammed(*db, 123456).date, QDateTime(QDate(2026, 4, 1), QTime(8, 0)));
     }
 
@@ -415,8 +431,7 @@ private slots:
         QFETCH(QString, success);
         QFETCH(QStringList, setZur);
         QFETCH(QStringList, setPk);
-        const Notice notice =
-            full ? AutomaticRecord(*db, kLine, input) : ManualRecord(*db, kLine, input);
+        const Notice notice = full ? Auto(input) : Manual(input);
         QCOMPARE(notice.text, QString());
         const int number = input.numberRead ? input.numberRead : input.numberField;
         QCOMPARE(Operations(), (QList<QStringList>{
@@ -431,15 +446,14 @@ private slots:
     {
         for (bool full : {true, false}) {
             const RecordInput in = FullInput(0, 777777);
-            const Notice notice =
-                full ? AutomaticRecord(*db, kLine, in) : ManualRecord(*db, kLine, in);
+            const Notice notice = full ? Auto(in) : Manual(in);
             QCOMPARE(notice.caption, "Ошибка записи в БД");
             QCOMPARE(notice.text, "Номер прибора не описан в БД. Установите его.");
             VerifyNothingWritten();
         }
         // Registered meanwhile: the next batch of the same meter is recorded.
         QVERIFY(server.exec({"INSERT INTO electrometer (number, type_id) VALUES (777777, 37)"}));
-        QCOMPARE(AutomaticRecord(*db, kLine, FullInput(0, 777777)).text, QString());
+        QCOMPARE(Auto(FullInput(0, 777777)).text, QString());
         QCOMPARE(Count("set_pk"), 1);
         QVERIFY(server.exec({"DELETE FROM set_pk", "DELETE FROM set_zur", "DELETE FROM operation",
                              "DELETE FROM electrometer WHERE number = 777777"}));
@@ -447,33 +461,150 @@ private slots:
 
     void modemNumberGivenOnce()
     {
-        QVERIFY(AutomaticRecord(*db, kLine, FullInput(0, 123456)).isEmpty());
+        QVERIFY(Auto(FullInput(0, 123456)).isEmpty());
         // Another new meter given the same number is refused...
-        const Notice refused = AutomaticRecord(*db, kLine, FullInput(0, 123456));
-        QCOMPARE(refused.caption, "Ошибка записи в БД");
-        QCOMPARE(refused.text, "Счетчик с таким Plm-номером уже существует. Обратитесь к главному "
-                               "конструктору прибора.");
+        RecordInput again = FullInput(0, 123456);
+        again.dateTime = again.dateTime->addSecs(60);
+        const RecordOutcome refused = Write(again);
+        QCOMPARE(refused.kind, RecordOutcome::Refused);
+        QCOMPARE(refused.notice.caption, "Ошибка записи в БД");
+        QCOMPARE(refused.notice.text, "Счетчик с таким Plm-номером уже существует. Обратитесь к "
+                                      "главному конструктору прибора.");
         QCOMPARE(Count("operation"), 1);
         QCOMPARE(Count("set_zur"), 1);
         // ...while the meter that has the number is recorded again, without a set_pk row.
-        QVERIFY(AutomaticRecord(*db, kLine, FullInput(123456, 123456)).isEmpty());
+        RecordInput has = FullInput(123456, 123456);
+        has.dateTime = has.dateTime->addSecs(120);
+        QVERIFY(Auto(has).isEmpty());
         QCOMPARE(Count("operation"), 2);
         QCOMPARE(Count("set_zur"), 2);
         QCOMPARE(Count("set_pk"), 1);
+        // A repaired meter getting its number back, confirmed by the operator: no set_pk row.
+        RecordInput repaired = FullInput(0, 123456);
+        repaired.dateTime = repaired.dateTime->addSecs(180);
+        QCOMPARE(Write(repaired, true, true).kind, RecordOutcome::Written);
+        QCOMPARE(Count("operation"), 3);
+        QCOMPARE(Count("set_pk"), 1);
+    }
+
+    // A number programmed at another workstation but without a modem row (a record made before
+    // the modem rows existed): the check inside the transaction refuses it all the same.
+    void programmedNumberRefusedInsideTheTransaction()
+    {
+        QVERIFY(server.exec({"INSERT INTO operation (type_id, electro_id, plant_id, person_id, "
+                             "success) SELECT 3, electro_id, 2, 1, true FROM electrometer "
+                             "WHERE number = 120000 AND type_id = 37",
+                             "INSERT INTO set_zur (operation_id, date_time) SELECT "
+                             "MAX(operation_id), '2026-02-01 09:30:00' FROM operation"}));
+        const RecordOutcome refused = Write(FullInput(0, 120000));
+        QCOMPARE(refused.kind, RecordOutcome::Refused);
+        QCOMPARE(refused.notice.text, QStringLiteral("Номер 120000 уже запрограммирован "
+                                                     "01.02.2026 09:30 на рабочем месте "
+                                                     "\"ws-office\"."));
+        QCOMPARE(Count("operation"), 1);
+    }
+
+    // The same record again (its commit not seen, or given up on and committed after all) is
+    // found and not written twice; with a date and time of its own it is another record.
+    void recordAlreadyThere()
+    {
+        for (bool full : {true, false}) {
+            RecordInput in = FullInput(100001, 100001);
+            QCOMPARE(Write(in, full).kind, RecordOutcome::Written);
+            QCOMPARE(Write(in, full).kind, RecordOutcome::AlreadyThere);
+            // At another installation it is not the same record.
+            QCOMPARE(Write(in, full, false, Identity{2, 1, 2}).kind, RecordOutcome::Written);
+            if (full) {
+                in.dateTime = in.dateTime->addSecs(1);
+                QCOMPARE(Write(in, full).kind, RecordOutcome::Written);
+            }
+        }
+        QCOMPARE(Count("operation"), 5);
+    }
+
+    // Before a batch that gives a number: registered, free, or where and when it was taken.
+    void newNumberCheck()
+    {
+        NumberCheck check = CheckNewNumber(*db, 777777);
+        QVERIFY(check.reachable);
+        QVERIFY(!check.registered);
+        QCOMPARE(check.notice.text, "Номер прибора не описан в БД. Установите его.");
+        check = CheckNewNumber(*db, 123456);
+        QVERIFY(check.reachable && check.registered && !check.programmed.found);
+        QVERIFY(Auto(FullInput(0, 123456)).isEmpty());
+        check = CheckNewNumber(*db, 123456);
+        QVERIFY(check.programmed.found);
+        QCOMPARE(check.programmed.computer, "ws-line-1");
+        QCOMPARE(check.programmed.when, QDateTime(QDate(2026, 3, 10), QTime(12, 0, 5)));
+        QVERIFY2(RepairQuestion(123456, check.programmed)
+                     .startsWith("Номер 123456 уже запрограммирован 10.03.2026 12:00 на рабочем "
+                                 "месте \"ws-line-1\"."),
+                 qPrintable(RepairQuestion(123456, check.programmed)));
+        // A modem row holding the number of another meter's record.
+        QVERIFY(
+            server.exec({"DELETE FROM set_pk", "DELETE FROM set_zur", "DELETE FROM operation"}));
+        QVERIFY(Auto(FullInput(100001, 120000)).isEmpty()); // 100001 recorded, no modem row
+        QVERIFY(server.exec({"INSERT INTO set_pk (operation_id, plm_group, plm_address, "
+                             "plm_number) SELECT MAX(operation_id), 1, 1, 120000 FROM operation"}));
+        check = CheckNewNumber(*db, 120000);
+        QVERIFY(check.programmed.found);
+        QCOMPARE(check.programmed.computer, "ws-line-1");
+    }
+
+    // A free number stays reserved by its check until its record: another workstation's check
+    // finds it busy at once; released, it is free again; recorded, it is taken.
+    void numberReservedUntilItsRecord()
+    {
+        ProductionDb other;
+        NumberCheck first = CheckNewNumber(*db, 123456);
+        QVERIFY(first.reachable && first.registered && !first.busy && !first.programmed.found);
+        QElapsedTimer took;
+        took.start();
+        NumberCheck second = CheckNewNumber(other, 123456);
+        QVERIFY(took.elapsed() < 3000); // refused at once, not after a lock wait
+        QVERIFY2(second.busy, qPrintable(second.notice.text));
+        QVERIFY(second.notice.text.startsWith("Номер 123456 сейчас программируется"));
+        ReleaseNumber(*db);
+        second = CheckNewNumber(other, 123456);
+        QVERIFY(!second.busy && !second.programmed.found);
+        ReleaseNumber(other);
+
+        first = CheckNewNumber(*db, 123456);
+        QVERIFY(!first.busy);
+        QVERIFY(Auto(FullInput(0, 123456)).isEmpty()); // the record goes on in the reservation
+        second = CheckNewNumber(other, 123456);
+        QVERIFY(!second.busy);
+        QVERIFY(second.programmed.found);
+        QCOMPARE(Count("operation"), 1);
+    }
+
+    // A restarted server closed the connection: the next statement is tried once more on a
+    // fresh one and succeeds, as do the ones after it.
+    void firstStatementAfterARestartRetried()
+    {
+        QVERIFY(ProposeNumber(*db).notice.isEmpty());
+        QVERIFY2(server.stop(), qPrintable(server.error()));
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const Proposal proposal = ProposeNumber(*db);
+        QVERIFY2(proposal.notice.isEmpty(), qPrintable(proposal.notice.text));
+        QCOMPARE(proposal.number, std::optional<int>(100001));
+        QVERIFY(Auto(FullInput(0, 123456)).isEmpty());
     }
 
     void failedModemRowRollsBackTheRecord()
     {
         QVERIFY(server.exec({"ALTER TABLE set_pk ADD CONSTRAINT no_group_100 "
                              "CHECK (plm_group <> 100)"}));
-        const Notice notice = AutomaticRecord(*db, kLine, FullInput(0, 120000));
+        const RecordOutcome outcome = Write(FullInput(0, 120000));
+        const Notice notice = outcome.notice;
         QVERIFY(server.exec({"ALTER TABLE set_pk DROP CONSTRAINT no_group_100"}));
+        QCOMPARE(outcome.kind, RecordOutcome::Refused);
         QCOMPARE(notice.caption, "Ошибка БД");
         QVERIFY2(notice.text.startsWith("Ошибка записи в БД: ") &&
                      notice.text.contains("no_group_100"),
                  qPrintable(notice.text));
         VerifyNothingWritten();
-        QVERIFY(AutomaticRecord(*db, kLine, FullInput(0, 120000)).isEmpty());
+        QVERIFY(Auto(FullInput(0, 120000)).isEmpty());
         QCOMPARE(Count("set_pk"), 1);
     }
 
@@ -489,7 +620,9 @@ private slots:
                               "FOR EACH ROW EXECUTE FUNCTION drop_connection()"}
                 : QStringList{"CREATE TRIGGER lose_connection BEFORE INSERT ON set_zur "
                               "FOR EACH ROW KILL CONNECTION_ID()"}));
-        const Notice notice = AutomaticRecord(*db, kLine, FullInput(0, 123456));
+        const RecordOutcome outcome = Write(FullInput(0, 123456));
+        const Notice notice = outcome.notice;
+        QCOMPARE(outcome.kind, RecordOutcome::Lost);
         QVERIFY(server.exec(postgres ? QStringList{"DROP TRIGGER lose_connection ON set_zur",
                                                    "DROP FUNCTION drop_connection()"}
                                      : QStringList{"DROP TRIGGER lose_connection"}));
@@ -498,15 +631,15 @@ private slots:
                  qPrintable(notice.text));
         VerifyNothingWritten();
         // The next record reconnects.
-        QCOMPARE(AutomaticRecord(*db, kLine, FullInput(0, 123456)).text, QString());
+        QCOMPARE(Auto(FullInput(0, 123456)).text, QString());
         QCOMPARE(Count("set_pk"), 1);
     }
 
     void serverStoppedAndBack()
     {
-        QVERIFY(AutomaticRecord(*db, kLine, FullInput(0, 123456)).isEmpty());
+        QVERIFY(Auto(FullInput(0, 123456)).isEmpty());
         QVERIFY2(server.stop(), qPrintable(server.error()));
-        const Notice down = AutomaticRecord(*db, kLine, FullInput(0, 120000));
+        const Notice down = Auto(FullInput(0, 120000));
         const Proposal proposal = ProposeNumber(*db);
         const Identification identification = Identify(*db, "ws-line-1", "ivanov");
         QVERIFY2(server.start(), qPrintable(server.error()));
@@ -517,7 +650,7 @@ private slots:
         QCOMPARE(Count("operation"), 1);
         QCOMPARE(Count("set_zur"), 1);
         // Back: the next record works on a new connection.
-        QCOMPARE(AutomaticRecord(*db, kLine, FullInput(0, 120000)).text, QString());
+        QCOMPARE(Auto(FullInput(0, 120000)).text, QString());
         QCOMPARE(Count("operation"), 2);
         QCOMPARE(Count("set_zur"), 2);
         QCOMPARE(Count("set_pk"), 2);

@@ -6,6 +6,7 @@
 #include "production/scanner.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zr;
@@ -40,9 +41,10 @@ class TestProductionLineCore : public QObject
     struct Rig {
         meter::DeviceState device;
         QList<int> set;
+        QTemporaryDir dir;
         production::ProductionLine line;
         QSignalSpy notices{&line, &production::ProductionLine::notice};
-        Rig() : line(device, Field(&set), Unreachable()) {}
+        Rig() : line(device, Field(&set), Unreachable(), dir.path()) {}
         static std::unique_ptr<production::NumberField> Field(QList<int>* set)
         {
             auto field = std::make_unique<FakeNumberField>();
@@ -65,12 +67,15 @@ private slots:
         meter::FactoryNumberInfo info;
         info.number = 123456;
         info.text = QStringLiteral("123456");
+        // Handled once the link's handler has returned, so the link goes on meanwhile.
         emit r.device.factoryNumberRead(info);
-        QCOMPARE(r.set, QList<int>{123456});
-        QCOMPARE(r.notices.size(), 1);
+        QVERIFY(r.set.isEmpty());
+        QTRY_COMPARE(r.set, QList<int>{123456});
+        QTRY_COMPARE(r.notices.size(), 1);
         QVERIFY(r.notice(0).caption.isEmpty());
         QVERIFY(!r.notice(0).text.isEmpty());
         emit r.device.factoryNumberRead(info);
+        QTest::qWait(50);
         QCOMPARE(r.notices.size(), 1);
 
         r.line.clearData();
@@ -78,11 +83,11 @@ private slots:
         fresh.text = QStringLiteral("0");
         fresh.assignable = true;
         emit r.device.factoryNumberRead(fresh);
+        QTRY_COMPARE(r.notices.size(), 2);
         QCOMPARE(r.set, QList<int>{123456});
-        QCOMPARE(r.notices.size(), 2);
     }
 
-    // Without the server nothing is proposed, recorded or shown as recorded; each says why.
+    // Without the server nothing is proposed or programmed; each says why.
     void unreachableServerIsANotice()
     {
         Rig r;
@@ -90,11 +95,24 @@ private slots:
         r.line.BitBtn1Click();
         QVERIFY(r.set.isEmpty());
         QCOMPARE(r.notices.size(), 1);
-        QVERIFY(!r.line.SetClockFromServer());
-        QCOMPARE(r.notices.size(), 2);
+        // A missing data source is named.
+        QVERIFY2(r.notice(0).text.startsWith("Нет связи с базой данных (источник данных "
+                                             "zr347-no-such-source): "),
+                 qPrintable(r.notice(0).text));
+        QVERIFY(!r.line.PrepareSettings());
+        QVERIFY2(r.notice(r.notices.size() - 1)
+                     .text.startsWith("Сервер базы данных недоступен: счетчик не запрограммирован"),
+                 qPrintable(r.notice(r.notices.size() - 1).text));
+        // ActionFixDb keeps the record: it waits in the file, and the indicator shows it tried.
+        const int before = int(r.notices.size());
+        QSignalSpy waiting(&r.line, &production::ProductionLine::waitingChanged);
         r.line.ActionFixDbExecute();
-        QCOMPARE(recorded.size(), 0);
-        QCOMPARE(r.notices.size(), 3);
+        QCOMPARE(recorded.size(), 1);
+        QCOMPARE(r.notices.size(), before + 1);
+        QVERIFY(r.notice(before).recordFailed);
+        QCOMPARE(r.line.waiting().waiting(), 1);
+        QCOMPARE(waiting.last(), (QList<QVariant>{1, 0}));
+        QVERIFY(QFile::exists(r.line.waiting().path()));
     }
 
     // A port that cannot be taken for the scanner is a notice, and the scanner stays closed.

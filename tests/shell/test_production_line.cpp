@@ -12,8 +12,10 @@
 #include "production/identification.h"
 #include "production/production_line.h"
 #include "production/scanner.h"
+#include "production/waiting_records.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
+#include "shell/operating_modes.h"
 #include "shell/protocol_page.h"
 #include "sim/sim_port.h"
 #include "support.h"
@@ -21,7 +23,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QSpinBox>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -77,7 +81,11 @@ struct Line {
     // side needs no switch.
     void writeSettings()
     {
-        QVERIFY(window.Production()->SetClockFromServer());
+        QVERIFY(window.Production()->PrepareSettings());
+        writeSettingsPrepared();
+    }
+    void writeSettingsPrepared()
+    {
         meter::SettingsWriteInput input;
         input.writeLink = true;
         input.newAddress = 0;
@@ -110,6 +118,7 @@ class TestProductionLine : public QObject
     DbServer server;
     platform::ClockSetter systemClock;
     QList<QDateTime> clockSet;
+    bool clockTakes = true;
 
     int count(const QString& table) { return server.value("SELECT COUNT(*) FROM " + table); }
     int operationsOf(int number)
@@ -131,6 +140,8 @@ class TestProductionLine : public QObject
 private slots:
     void initTestCase()
     {
+        // A workstation name of the test's own, and so a file of waiting records of its own.
+        qputenv("ZR347_COMPUTER", "zr347-window-test");
         QVERIFY2(server.start(), qPrintable(server.error()));
         const QString login = production::LoginForLookup(platform::LoginName());
         QVERIFY(server.exec({
@@ -143,19 +154,24 @@ private slots:
         }));
         systemClock = platform::SetClockSetter([this](const QDateTime& t) {
             clockSet << t;
-            return false; // tests never change the machine's clock
+            return clockTakes; // tests never change the machine's clock
         });
     }
     void cleanupTestCase()
     {
         platform::SetClockSetter(systemClock);
         QVERIFY2(server.stop(), qPrintable(server.error()));
+        qunsetenv("ZR347_COMPUTER");
     }
     void init()
     {
+        QFile::remove(production::WaitingRecordsPath(
+            QFileInfo(shell::OperationLogPath(QString())).absolutePath(),
+            platform::ComputerName()));
         QVERIFY(
             server.exec({"DELETE FROM set_pk", "DELETE FROM set_zur", "DELETE FROM operation"}));
         clockSet.clear();
+        clockTakes = true;
     }
 
     void activationIdentifiesAndSetsTheClock()
@@ -267,7 +283,7 @@ private slots:
         Line line(kDemoNumber);
         line.window.Production()->Identify();
         line.connect();
-        QCOMPARE(line.number()->value(), int(kDemoNumber)); // the lookup shows the number read
+        QTRY_COMPARE(line.number()->value(), int(kDemoNumber)); // the lookup shows the number read
         QTRY_VERIFY_WITH_TIMEOUT(!line.window.About()->EditDelta->text().isEmpty(), 5000);
         line.writeSettings();
         QTRY_COMPARE_WITH_TIMEOUT(operationsOf(kDemoNumber), 2, 10000);
@@ -295,19 +311,113 @@ private slots:
         QVERIFY(line.window.TimerShape->isActive()); // the indicator shown green
     }
 
+    // The computer's clock refuses the server's time: said once, and the clock fields (and so
+    // the clock write and the record) follow the server's time, here an hour ahead.
+    void clockFollowsTheServerWhenTheComputerRefuses()
+    {
+        const QString ahead = "CREATE OR REPLACE FUNCTION getdate() RETURNS timestamp LANGUAGE sql "
+                              "VOLATILE AS $$ SELECT (clock_timestamp() + interval '1 hour')"
+                              "::timestamp(3) $$";
+        const QString now = "CREATE OR REPLACE FUNCTION getdate() RETURNS timestamp LANGUAGE sql "
+                            "VOLATILE AS $$ SELECT clock_timestamp()::timestamp(3) $$";
+        QVERIFY(server.exec({ahead}));
+        clockTakes = false;
+        Line line(kDemoNumber);
+        line.window.Production()->Identify();
+        line.window.Production()->Identify();
+        QCOMPARE(line.catcher.messages.size(), 1);
+        QVERIFY2(line.catcher.messages.first().text.startsWith(
+                     "Часы компьютера не удалось установить по серверу базы данных"),
+                 qPrintable(line.catcher.messages.first().text));
+        line.connect();
+        line.window.ActionSetting->trigger();
+        const QDateTime shown(line.window.Settings()->findChild<QDateEdit*>("DatePicker")->date(),
+                              line.window.Settings()->findChild<QTimeEdit*>("TimePicker")->time());
+        QVERIFY(server.exec({now}));
+        QVERIFY2(qAbs(shown.secsTo(QDateTime::currentDateTime().addSecs(3600))) < 10,
+                 qPrintable(shown.toString(Qt::ISODate)));
+        QTRY_COMPARE_WITH_TIMEOUT(operationsOf(kDemoNumber), 1, 10000);
+        const QDateTime recorded = QDateTime::fromString(
+            server.rows("SELECT to_char(date_time, 'YYYY-MM-DD\"T\"HH24:MI:SS') FROM set_zur")
+                .value(0)
+                .value(0),
+            Qt::ISODate);
+        QVERIFY2(qAbs(recorded.secsTo(QDateTime::currentDateTime().addSecs(3600))) < 15,
+                 qPrintable(recorded.toString(Qt::ISODate)));
+    }
+
+    // A number the register does not hold is refused before anything is sent.
     void unregisteredNumberWritesNothing()
     {
         Line line(0);
         line.window.Production()->Identify();
         line.connect();
         line.number()->setValue(555555);
-        line.writeSettings();
-        QTRY_COMPARE_WITH_TIMEOUT(line.catcher.messages.size(), 1, 10000);
+        QVERIFY(!line.window.Production()->PrepareSettings());
+        QCOMPARE(line.catcher.messages.size(), 1);
         QCOMPARE(line.catcher.messages.first().caption, QStringLiteral("Ошибка записи в БД"));
         QCOMPARE(line.catcher.messages.first().text, kNotRegistered);
         QCOMPARE(line.catcher.messages.first().icon, QMessageBox::Critical);
         QCOMPARE(count("operation"), 0);
-        QCOMPARE(count("set_zur"), 0);
+        QCOMPARE(line.window.DemoPort()->meter().state().factoryNumber, 0u);
+    }
+
+    // The server lost between the check and the record: the meter is programmed, the box says
+    // so plainly, and StatusPanelRecords shows the record waiting until ActionFixDb writes it.
+    void recordWaitingIsShownInTheStatusBar()
+    {
+        Line line(0);
+        line.window.Production()->Identify();
+        line.connect();
+        QVERIFY(line.window.StatusPanelRecords->isHidden());
+        line.window.Settings()->findChild<QAbstractButton*>("BitBtn1")->click();
+        QCOMPARE(line.number()->value(), 120000);
+        line.catcher.onMessage = [] {};
+        QVERIFY(line.window.Production()->PrepareSettings());
+        QVERIFY2(server.stop(), qPrintable(server.error()));
+        line.writeSettingsPrepared();
+        QTRY_COMPARE_WITH_TIMEOUT(line.catcher.messages.size(), 1, 15000);
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const ui::Message& box = line.catcher.messages.first();
+        QVERIFY2(box.text.startsWith(QStringLiteral("Счетчик 120000 запрограммирован, но записать "
+                                                    "его в БД не удалось: ")),
+                 qPrintable(box.text));
+        QVERIFY(!line.window.StatusPanelRecords->isHidden());
+        QCOMPARE(line.window.StatusPanelRecords->text(), QStringLiteral("Записей ждут БД: 1"));
+        QVERIFY(line.window.TimerShape->isActive()); // the meter itself was programmed
+        QTRY_COMPARE_WITH_TIMEOUT(line.window.About()->EditNumber->text(), QStringLiteral("120000"),
+                                  5000); // read back
+        // ActionFixDb: the waiting record first, then a manual one.
+        line.window.Production()->ActionFixDbExecute();
+        QVERIFY2(line.catcher.messages.size() == 1, qPrintable(line.catcher.messages.last().text));
+        QCOMPARE(operationsOf(120000), 2);
+        QCOMPARE(count("set_pk"), 1);
+        QVERIFY(line.window.StatusPanelRecords->isHidden());
+    }
+
+    // A database box shown while the link polls (the lookup of the number read failed) leaves
+    // the link polling while it is open.
+    void databaseBoxDoesNotStopTheLink()
+    {
+        Line line(kDemoNumber);
+        line.window.Production()->Identify();
+        QVERIFY2(server.stop(), qPrintable(server.error()));
+        int exchanges = 0;
+        QObject::connect(line.window.Link(), &link::MeterLink::statusText, &line.window,
+                         [&exchanges](int panel, const QString&) { exchanges += panel == 0; });
+        int duringBox = -1;
+        line.catcher.onMessage = [&] {
+            const int before = exchanges;
+            QTest::qWait(1500); // the box is open this long
+            duringBox = exchanges - before;
+        };
+        line.window.ActionConnect->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(duringBox >= 0, 10000);
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QVERIFY2(duringBox >= 5, qPrintable(QString::number(duringBox)));
+        QVERIFY2(line.catcher.messages.first().text.startsWith(
+                     "Нет связи с базой данных (источник данных Electrometer): "),
+                 qPrintable(line.catcher.messages.first().text));
     }
 
     void scannerFillsTheNumber()

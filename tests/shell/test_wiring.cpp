@@ -520,11 +520,12 @@ void TestWiring::passwordEntryDuringSettingsWrite()
     QFETCH(bool, accepted);
     Demo d(Master(true)); // ActionFixDb is offered on the production line only
     // No production database here: its unreachability goes to the general error handler, under
-    // the program's title; only the link's messages count.
+    // the program's title, and the record left waiting says so under "Ошибка БД"; only the
+    // link's messages count.
     const auto linkMessages = [&d] {
         QList<zr::ui::Message> messages;
         for (const zr::ui::Message& m : d.catcher.messages)
-            if (m.caption != zr::shell::ProgramTitle())
+            if (m.caption != zr::shell::ProgramTitle() && m.caption != QString("Ошибка БД"))
                 messages << m;
         return messages;
     };
