@@ -11,6 +11,14 @@ namespace zr::link
 
 constexpr int kPasswordLength = 6;
 
+// What keeps a typed text from becoming a password as the meter takes it.
+struct PasswordFault {
+    QString character; // the first character Windows-1251 lacks (whole, outside the BMP too)
+    bool tooLong = false; // more than six characters
+    bool ok() const { return character.isEmpty() && !tooLong; }
+};
+PasswordFault CheckPassword(const QString& text);
+
 // The first six characters as Windows-1251 codes, zero-padded to six bytes.
 QByteArray PasswordBytes(const QString& text);
 // XORs the factory number's three low bytes and the running time's two low bytes into the six

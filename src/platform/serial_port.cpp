@@ -27,6 +27,7 @@ SerialPort::SerialPort(QObject* parent) : link::Port(parent)
 bool SerialPort::open(const QString& name)
 {
     const QString device = PortOpenName(name);
+    device_ = device;
     port_.setPortName(device);
     if (!port_.open(QIODevice::ReadWrite)) {
         openFailure_ =
@@ -63,7 +64,7 @@ void SerialPort::ErrorOccurred(QSerialPort::SerialPortError error)
     if (!unusable || !port_.isOpen() || lost_)
         return;
     lost_ = true;
-    emit lost(port_.errorString());
+    emit lost(PortLossText(DiagnosePortLoss(device_, port_.handle(), port_.errorString())));
 }
 
 bool SerialPort::isOpen() const

@@ -121,7 +121,7 @@ SettingsWriteInput SettingsPage::input() const
     in.reportedNumber = context_.device ? context_.device->factoryNumberText() : QString();
     in.ddmNumbers = {ui.SpinDDM_A->value(), ui.SpinDDM_B->value(), ui.SpinDDM_C->value()};
     in.ddmModeText = ui.ComboTarifDDM->currentText();
-    in.ddmModeIndex = ui.ComboTarifDDM->findText(in.ddmModeText, Qt::MatchExactly);
+    in.ddmModeIndex = DdmModeIndexOf(in.ddmModeText);
     in.newAddress = ui.SpinNewAddr->value();
     in.newBaudIndex = ui.ComboNewBaud->currentIndex();
     return in;
@@ -146,16 +146,17 @@ void SettingsPage::ActionSettingExecute()
     const SettingsWriteInput batchInput = input();
     link::Batch batch = BuildSettingsBatch(
         batchInput, [this](const SettingsAcknowledgement& ack) { Acknowledge(ack); });
-    if (!batch.ok()) {
-        context_.refuse(window(), batch.refusal);
-        return;
-    }
     batch.drained = [this, batchInput] { emit written(batchInput); };
     batch.failed = [this](const QString&) {
         emit writeFailed(QStringLiteral("Во время записи установок произошла ошибка. Описание "
                                         "смотрите на закладке Протокол."));
     };
-    context_.link->Enqueue(std::move(batch));
+    batch.dropped = [this](const QString&) {
+        emit writeFailed(ui::DroppedWriteText(QStringLiteral("Установки не записаны")));
+    };
+    batch.cutOffText = QStringLiteral(
+        "Запись установок прервана: часть установок могла не записаться, запишите их снова.");
+    context_.enqueueWrite(window(), std::move(batch));
 }
 
 void SettingsPage::Acknowledge(const SettingsAcknowledgement& ack)
