@@ -88,7 +88,7 @@ private:
 
     link::MeterLink* link_ = nullptr;
     TableRead read_;
-    bool meterControls_ = false;
+    bool meterControls_ = true; // as the buttons start
 };
 
 } // namespace zr::meter

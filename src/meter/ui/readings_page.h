@@ -39,7 +39,7 @@ private:
     ui::PageContext context_;
     PhaseSums phaseSums_;
     TableRead read_;
-    bool meterControls_ = false;
+    bool meterControls_ = true; // as the buttons start
 };
 
 } // namespace zr::meter
