@@ -54,8 +54,10 @@ public:
     // new meter answers at 0).
     void setAddressResetOnSilence(bool on) { addressResetOnSilence_ = on; }
     void setAccessPassword(const QString& text) { accessPassword_ = text; } // LabeledPass2
-    const QString& accessPassword() const { return accessPassword_; }
     void setNewPassword(const QString& text) { newPassword_ = text; }       // LabeledPass1
+
+    // The access password the write batches will enter (pages refuse one the meter cannot take).
+    const QString& accessPassword() const { return accessPassword_; }
     // The meter's snapshot: password keys and current tariff, read when a request reaches the
     // line. Null: all zero and empty.
     void setMeterValues(const MeterValues* values) { values_ = values; }

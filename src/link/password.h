@@ -13,7 +13,7 @@ constexpr int kPasswordLength = 6;
 
 // What keeps a typed text from becoming a password as the meter takes it.
 struct PasswordFault {
-    QString character; // the first character Windows-1251 lacks (whole, outside the BMP too)
+    QString character;    // the first character Windows-1251 lacks (whole, outside the BMP too)
     bool tooLong = false; // more than six characters
     bool ok() const { return character.isEmpty() && !tooLong; }
 };

@@ -10,8 +10,9 @@ namespace
 QString RecordsOf(int total)
 {
     const bool one = total % 10 == 1 && total % 100 != 11;
-    return QStringLiteral("из %1 %2").arg(total).arg(one ? QStringLiteral("записи")
-                                                          : QStringLiteral("записей"));
+    return QStringLiteral("из %1 %2")
+        .arg(total)
+        .arg(one ? QStringLiteral("записи") : QStringLiteral("записей"));
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 
 #ifndef Q_OS_WIN
 #include <cerrno>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
@@ -23,13 +23,12 @@ namespace
 
 QByteArray DevicePath(const QString& device)
 {
-    return QFile::encodeName(device.startsWith(QLatin1Char('/')) ? device
-                                                                  : QStringLiteral("/dev/") + device);
+    return QFile::encodeName(
+        device.startsWith(QLatin1Char('/')) ? device : QStringLiteral("/dev/") + device);
 }
 
 } // namespace
 #endif
-
 
 QString PortTroubleText(const PortDiagnosis& diagnosis)
 {
@@ -126,7 +125,8 @@ PortDiagnosis DiagnosePortLoss(const QString& device, qintptr handle, const QStr
     Q_UNUSED(handle);
 #else
     struct stat info;
-    if (::stat(DevicePath(device).constData(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    if (::stat(DevicePath(device).constData(), &info) != 0 &&
+        (errno == ENOENT || errno == ENOTDIR)) {
         diagnosis.trouble = PortTrouble::NoDevice;
         return diagnosis;
     }

@@ -771,7 +771,8 @@ private slots:
         QVERIFY(!r.link.Stop(id)); // gone
         QVERIFY(r.events.filter("write").isEmpty());
         // The write runs next and drains.
-        QCOMPARE(r.link.queue(), QList<QByteArray>({AppendCrc(Hex("0902")), AppendCrc(Hex("2702"))}));
+        QCOMPARE(r.link.queue(),
+                 QList<QByteArray>({AppendCrc(Hex("0902")), AppendCrc(Hex("2702"))}));
         r.exchange();
         r.exchange();
         QCOMPARE(r.events.mid(r.events.size() - 3),

@@ -335,7 +335,7 @@ private slots:
         const struct {
             const char* text;
             int index;
-        } cases[] = {{"авто", 0}, {" АВТО ", 0}, {"  1", 1}, {"8", 8}, {" 3 ", 3}, {"9", -1},
+        } cases[] = {{"авто", 0}, {" АВТО ", 0}, {"  1", 1}, {"8", 8}, {" 3 ", 3},     {"9", -1},
                      {"0", -1},   {"03", -1},    {"3.", -1}, {"", -1}, {"тариф 2", -1}};
         for (const auto& c : cases)
             QVERIFY2(DdmModeIndexOf(QString::fromUtf8(c.text)) == c.index, c.text);

@@ -282,10 +282,9 @@ void JournalPage::ShowEvent(const EventRecord& record)
 void JournalPage::InsertEvent(QTreeWidgetItem* item, int key)
 {
     // The list stays sorted by record number: a binary search finds the place, no re-sort.
-    const int position =
-        SortedInsertPosition(ListDiary->topLevelItemCount(), key, [this](int i) {
-            return EventSortKey(ListDiary->topLevelItem(i)->text(0));
-        });
+    const int position = SortedInsertPosition(ListDiary->topLevelItemCount(), key, [this](int i) {
+        return EventSortKey(ListDiary->topLevelItem(i)->text(0));
+    });
     // An item before the first row in view would push the rows the user looks at down.
     QTreeWidgetItem* top = ListDiary->itemAt(0, 0);
     const bool above = top && key < EventSortKey(top->text(0));
