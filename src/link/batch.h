@@ -57,6 +57,8 @@ struct Batch {
     Batch& add(const QByteArray& frame, Decoder decoder = {});
     Batch& addComposed(std::function<QByteArray()> compose, Decoder decoder = {});
     Batch& addSnapshotRead(const QByteArray& frame);
+    // A request enters the access password (a write batch's opening).
+    bool entersPassword() const;
     // The requests' frames without CRC (composed ones made now).
     QList<QByteArray> frames() const;
 };

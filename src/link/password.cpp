@@ -21,6 +21,17 @@ PasswordFault CheckPassword(const QString& text)
     return fault;
 }
 
+QString AccessPasswordRefusal(const QString& password)
+{
+    const PasswordFault fault = CheckPassword(password);
+    if (!fault.character.isEmpty())
+        return QStringLiteral("Символ «%1» нельзя передать счетчику в пароле для доступа.")
+            .arg(fault.character);
+    if (fault.tooLong)
+        return QStringLiteral("Пароль для доступа длиннее 6 символов.");
+    return {};
+}
+
 QByteArray PasswordBytes(const QString& text)
 {
     QByteArray bytes = Cp1251Bytes(text.left(kPasswordLength));

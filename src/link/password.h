@@ -18,6 +18,8 @@ struct PasswordFault {
     bool ok() const { return character.isEmpty() && !tooLong; }
 };
 PasswordFault CheckPassword(const QString& text);
+// Why `password` cannot open a write batch as the access password; empty when it can.
+QString AccessPasswordRefusal(const QString& password);
 
 // The first six characters as Windows-1251 codes, zero-padded to six bytes.
 QByteArray PasswordBytes(const QString& text);

@@ -50,7 +50,4 @@ struct PageContext {
 // ("Установки не записаны").
 QString DroppedWriteText(const QString& result);
 
-// Why the access password cannot open a write batch; empty when it can.
-QString AccessPasswordRefusal(const QString& password);
-
 } // namespace zr::ui
