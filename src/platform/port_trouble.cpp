@@ -116,13 +116,13 @@ PortDiagnosis DiagnosePortFailure(const QString& device, QSerialPort::SerialPort
     return diagnosis;
 }
 
-PortDiagnosis DiagnosePortLoss(const QString& device, qintptr handle, const QString& systemText)
+PortDiagnosis DiagnosePortLoss(const QString& device, int descriptor, const QString& systemText)
 {
     PortDiagnosis diagnosis;
     diagnosis.systemText = systemText;
 #ifdef Q_OS_WIN
     Q_UNUSED(device);
-    Q_UNUSED(handle);
+    Q_UNUSED(descriptor);
 #else
     struct stat info;
     if (::stat(DevicePath(device).constData(), &info) != 0 &&
@@ -130,9 +130,9 @@ PortDiagnosis DiagnosePortLoss(const QString& device, qintptr handle, const QStr
         diagnosis.trouble = PortTrouble::NoDevice;
         return diagnosis;
     }
-    if (handle < 0)
+    const int fd = descriptor;
+    if (fd < 0)
         return diagnosis;
-    const int fd = int(handle);
     pollfd line{fd, POLLIN, 0};
     if (::poll(&line, 1, 0) > 0 && (line.revents & POLLHUP)) {
         diagnosis.trouble = PortTrouble::HungUp;

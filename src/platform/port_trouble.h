@@ -36,9 +36,9 @@ PortDiagnosis DiagnosePortFailure(const QString& device, QSerialPort::SerialPort
                                   const QString& systemText);
 
 // Why an open port became unusable: on POSIX by looking at the device and at its open
-// descriptor `handle`, since Qt's text may be left over from an earlier call (a pseudo-terminal
+// descriptor (-1: none), since Qt's text may be left over from an earlier call (a pseudo-terminal
 // whose other end closed reads as an end of file, which sets no error).
-PortDiagnosis DiagnosePortLoss(const QString& device, qintptr handle, const QString& systemText);
+PortDiagnosis DiagnosePortLoss(const QString& device, int descriptor, const QString& systemText);
 // The reason after "Связь через порт … прервана: ", in Russian, with what to do.
 QString PortLossText(const PortDiagnosis& diagnosis);
 
