@@ -7,7 +7,6 @@
 #include "meter/snapshot_read.h"
 #include "meter/status.h"
 #include "meter/tables.h"
-#include "meter/write_opening.h"
 #include "meter_info.h"
 #include "production/operation_log_writer.h"
 #include "report/csv_table.h"
@@ -349,11 +348,9 @@ CommandResult ScheduleWrite(Session& session, const CliOptions& o)
     production::OperationLogWriter* log = NewLogWriter(session);
     link::Batch write =
         schedule::BuildScheduleWrite(model, [log](const QString& event) { log->write(event); });
-    const int opening = int(meter::WriteBatchOpening().requests.size());
     const int before = session.answers();
     Outcome outcome = session.run(std::move(write), kRecordLabel);
-    // Once a request past the opening was taken, the meter's schedule has changed.
-    if (!outcome.ok() && session.answers() - before > opening)
+    if (!outcome.ok() && schedule::ScheduleWriteMayBeIncomplete(session.answers() - before))
         outcome = {ExitPartial,
                    QStringLiteral("Во время записи тарифного расписания произошла ошибка: "
                                   "тарифное расписание счетчика может быть неполным (%1).")

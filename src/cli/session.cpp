@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "link/password.h"
 #include "platform/port_list.h"
 #include "platform/serial_port.h"
 #include "sim/demo.h"
@@ -82,6 +83,11 @@ Outcome Session::run(link::Batch batch, const QString& label)
 {
     if (!batch.ok())
         return {ExitUsage, batch.refusal};
+    if (batch.entersPassword()) {
+        const QString refusal = link::AccessPasswordRefusal(link_->accessPassword());
+        if (!refusal.isEmpty())
+            return {ExitUsage, refusal};
+    }
     if (interrupted)
         return Judge(QString(), true);
     QEventLoop loop;

@@ -1,5 +1,9 @@
 #include "link/batch.h"
 
+#include "link/function_code.h"
+
+#include <algorithm>
+
 namespace zr::link
 {
 
@@ -26,6 +30,13 @@ Batch& Batch::addSnapshotRead(const QByteArray& frame)
 {
     requests.append({frame, {}, {}, true});
     return *this;
+}
+
+bool Batch::entersPassword() const
+{
+    return std::any_of(requests.cbegin(), requests.cend(), [](const Request& request) {
+        return !request.frame.isEmpty() && uint8_t(request.frame[0]) == EnterPassword;
+    });
 }
 
 QList<QByteArray> Batch::frames() const

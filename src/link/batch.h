@@ -31,13 +31,22 @@ struct Batch {
     QList<Request> requests;
     // Every request answered.
     std::function<void()> drained;
-    // A request failed on the line (error answer, bad response, time-out, address search): the
-    // rest of every queued batch is dropped. `reason` is the traffic-log text of the failure.
+    // One of this batch's requests failed on the line (error answer, bad response, time-out,
+    // address search): the rest of every queued batch is dropped. `reason` is the traffic-log
+    // text of the failure.
     std::function<void(const QString& reason)> failed;
+    // An exchange before this batch failed, so none of its requests went on the line: the batch
+    // is dropped with the failed one. Unset: `failed` is told instead.
+    std::function<void(const QString& reason)> dropped;
     // The connection ended (or was not there) before the batch drained; nothing is reported.
     std::function<void()> cancelled;
+    // MeterLink::Stop ended the batch: what was answered before has been taken. Unset:
+    // `cancelled` is told instead.
+    std::function<void()> stopped;
     // After each answered request: answered so far, and the batch's size.
     std::function<void(int done, int total)> progress;
+    // Said to the user after the line's loss when the batch had begun (a write cut off part way).
+    QString cutOffText;
     // Non-empty: the builder refused its input and the batch holds no request; the text is the
     // user's.
     QString refusal;
@@ -48,6 +57,8 @@ struct Batch {
     Batch& add(const QByteArray& frame, Decoder decoder = {});
     Batch& addComposed(std::function<QByteArray()> compose, Decoder decoder = {});
     Batch& addSnapshotRead(const QByteArray& frame);
+    // A request enters the access password (a write batch's opening).
+    bool entersPassword() const;
     // The requests' frames without CRC (composed ones made now).
     QList<QByteArray> frames() const;
 };

@@ -94,25 +94,66 @@ bool MeterLink::RegisterDecoder(FunctionCode code, Decoder decoder)
 
 // --- Queue ---
 
-void MeterLink::Enqueue(Batch batch)
+MeterLink::BatchId MeterLink::Enqueue(Batch batch)
 {
     Q_ASSERT_X(batch.ok(), "MeterLink::Enqueue", "a refused batch");
     if (!batch.ok())
-        return;
+        return 0;
     auto running = std::make_shared<Running>();
+    running->id = ++lastBatchId_;
     running->total = int(batch.requests.size());
     QList<Request> requests = std::exchange(batch.requests, {});
     running->batch = std::move(batch);
     if (requests.isEmpty()) {
         if (running->batch.drained)
             running->batch.drained();
-        return;
+        return 0;
     }
     for (Request& request : requests) {
         const QByteArray frame = request.compose ? QByteArray() : AppendCrc(request.frame);
         queue_.append({std::move(request), frame, running});
     }
     CommandsChange();
+    return running->id;
+}
+
+bool MeterLink::Stop(BatchId id)
+{
+    const auto ofBatch = [id](const Entry& entry) {
+        return entry.running && entry.running->id == id;
+    };
+    const auto first = std::find_if(queue_.cbegin(), queue_.cend(), ofBatch);
+    if (first == queue_.cend())
+        return false;
+    const std::shared_ptr<Running> running = first->running;
+    // The request on the line stays at the head until its exchange ends: its answer must meet
+    // the request it answers.
+    const bool onLine = BatchOnLine() == running;
+    const bool headLeaves = !onLine && queue_.first().running == running;
+    const Entry head = queue_.first();
+    queue_.removeIf(ofBatch);
+    if (onLine) {
+        queue_.prepend(head);
+        running->stopping = true;
+        return true;
+    }
+    EndStopped(*running);
+    if (headLeaves)
+        CommandsChange();
+    return true;
+}
+
+void MeterLink::EndStopped(const Running& running)
+{
+    if (running.batch.stopped)
+        running.batch.stopped();
+    else if (running.batch.cancelled)
+        running.batch.cancelled();
+}
+
+std::shared_ptr<MeterLink::Running> MeterLink::BatchOnLine() const
+{
+    return timerOut_->isActive() && !queue_.isEmpty() ? queue_.first().running : nullptr;
 }
 
 QList<QByteArray> MeterLink::queue() const
@@ -141,8 +182,12 @@ void MeterLink::DropAnswered()
         ++running->done;
         if (running->batch.progress)
             running->batch.progress(running->done, running->total);
-        if (running->done == running->total && running->batch.drained)
-            running->batch.drained();
+        if (running->done == running->total) {
+            if (running->batch.drained)
+                running->batch.drained();
+        } else if (running->stopping) {
+            EndStopped(*running);
+        }
     }
     CommandsChange();
 }
@@ -161,9 +206,20 @@ void MeterLink::FailQueue(const QString& reason)
 {
     if (queue_.isEmpty())
         return;
+    const std::shared_ptr<Running> head = queue_.first().running;
+    // The last exchange of a stopped batch ends that batch alone: the user ended it already.
+    if (head && head->stopping) {
+        queue_.removeFirst();
+        EndStopped(*head);
+        CommandsChange();
+        return;
+    }
     for (const std::shared_ptr<Running>& running : TakeQueue()) {
-        if (running->batch.failed)
-            running->batch.failed(reason);
+        const Batch& batch = running->batch;
+        if (running != head && batch.dropped)
+            batch.dropped(reason);
+        else if (batch.failed)
+            batch.failed(reason);
     }
     CommandsChange();
 }
@@ -173,7 +229,9 @@ void MeterLink::CancelQueue()
     if (queue_.isEmpty())
         return;
     for (const std::shared_ptr<Running>& running : TakeQueue()) {
-        if (running->batch.cancelled)
+        if (running->stopping)
+            EndStopped(*running);
+        else if (running->batch.cancelled)
             running->batch.cancelled();
     }
     CommandsChange();
@@ -444,12 +502,16 @@ void MeterLink::PortLost(const QString& reason)
 {
     if (!connected_ || !port_->isOpen())
         return;
+    QString text = QStringLiteral("Связь через порт %1 прервана: %2").arg(portText_, reason);
+    // A batch that had begun (a write, for one) says what its cut means.
+    const std::shared_ptr<Running> head = queue_.isEmpty() ? nullptr : queue_.first().running;
+    if (head && (head->done > 0 || timerOut_->isActive()) && !head->batch.cutOffText.isEmpty())
+        text += QLatin1Char('\n') + head->batch.cutOffText;
     port_->close();
     emit statusText(0, QString());
     emit statusText(1, QString());
     EndConnection();
-    emit failureMessage(kErrorCaption,
-                        QStringLiteral("Связь через порт %1 прервана: %2").arg(portText_, reason));
+    emit failureMessage(kErrorCaption, text);
 }
 
 void MeterLink::EndConnection()

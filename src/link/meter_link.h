@@ -64,6 +64,9 @@ public:
     void setAddressResetOnSilence(bool on) { addressResetOnSilence_ = on; }
     void setAccessPassword(const QString& text) { accessPassword_ = text; } // LabeledPass2
     void setNewPassword(const QString& text) { newPassword_ = text; }       // LabeledPass1
+
+    // The access password the write batches will enter (pages refuse one the meter cannot take).
+    const QString& accessPassword() const { return accessPassword_; }
     // The meter's snapshot: password keys and current tariff, read when a request reaches the
     // line. Null: all zero and empty.
     void setMeterValues(const MeterValues* values) { values_ = values; }
@@ -82,8 +85,14 @@ public:
     // A valid answer goes to its request's decoder (or, for a snapshot read, to the code's table
     // entry); a text it returns goes to the traffic log. Then the link drops the head itself and
     // reports the batch's progress, and its drain after its last answer. Decoders never enqueue.
-    // A refused batch must not be queued.
-    void Enqueue(Batch batch);
+    // A refused batch must not be queued. Returns the batch's id for Stop (0: nothing queued).
+    using BatchId = quint64;
+    BatchId Enqueue(Batch batch);
+    // Ends a queued batch early, as the user's "Стоп": its requests not yet on the line leave the
+    // queue; a request already on the line finishes its exchange first (its answer is taken, its
+    // failure fails nothing else). Then the batch hears `stopped` and the queue behind it goes
+    // on. False when the batch is no longer queued.
+    bool Stop(BatchId id);
     // The queued frames, head first, with their CRC.
     QList<QByteArray> queue() const;
     QByteArray currentRequest() const { return current_; }
@@ -150,8 +159,10 @@ private:
     // A batch in the queue: its callbacks and how far it has come.
     struct Running {
         Batch batch; // its requests are in the queue, not here
+        BatchId id = 0;
         int total = 0;
         int done = 0;
+        bool stopping = false; // stopped while its request was on the line
     };
     struct Entry {
         Request request;
@@ -161,6 +172,10 @@ private:
     // Empties the queue; each batch in it learns why (failed with the reason, or cancelled).
     void FailQueue(const QString& reason);
     void CancelQueue();
+    // The batch's end after Stop.
+    static void EndStopped(const Running& running);
+    // The batch of the request on the line, or null.
+    std::shared_ptr<Running> BatchOnLine() const;
     QList<std::shared_ptr<Running>> TakeQueue();
     QByteArray OnLine(const Entry& entry) const;
     int PauseBefore(const Entry& entry) const;
@@ -216,6 +231,7 @@ private:
     unsigned idleStep_ = 0;
     int exchangeCount_ = 0;
     int timeouts_ = 0;
+    BatchId lastBatchId_ = 0;
 };
 
 } // namespace zr::link

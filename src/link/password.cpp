@@ -6,6 +6,32 @@
 namespace zr::link
 {
 
+PasswordFault CheckPassword(const QString& text)
+{
+    PasswordFault fault;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'?' && Cp1251Code(c) == '?') {
+            const bool pair = c.isHighSurrogate() && i + 1 < text.size();
+            fault.character = text.mid(i, pair ? 2 : 1);
+            return fault;
+        }
+    }
+    fault.tooLong = text.size() > kPasswordLength;
+    return fault;
+}
+
+QString AccessPasswordRefusal(const QString& password)
+{
+    const PasswordFault fault = CheckPassword(password);
+    if (!fault.character.isEmpty())
+        return QStringLiteral("Символ «%1» нельзя передать счетчику в пароле для доступа.")
+            .arg(fault.character);
+    if (fault.tooLong)
+        return QStringLiteral("Пароль для доступа длиннее 6 символов.");
+    return {};
+}
+
 QByteArray PasswordBytes(const QString& text)
 {
     QByteArray bytes = Cp1251Bytes(text.left(kPasswordLength));

@@ -11,6 +11,16 @@ namespace zr::link
 
 constexpr int kPasswordLength = 6;
 
+// What keeps a typed text from becoming a password as the meter takes it.
+struct PasswordFault {
+    QString character;    // the first character Windows-1251 lacks (whole, outside the BMP too)
+    bool tooLong = false; // more than six characters
+    bool ok() const { return character.isEmpty() && !tooLong; }
+};
+PasswordFault CheckPassword(const QString& text);
+// Why `password` cannot open a write batch as the access password; empty when it can.
+QString AccessPasswordRefusal(const QString& password);
+
 // The first six characters as Windows-1251 codes, zero-padded to six bytes.
 QByteArray PasswordBytes(const QString& text);
 // XORs the factory number's three low bytes and the running time's two low bytes into the six

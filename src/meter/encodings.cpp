@@ -101,6 +101,17 @@ QString FieldReader::error() const
         .arg(missing_);
 }
 
+QString WrongLengthText(const QByteArray& frame, const QString& expected)
+{
+    const uint8_t code = frame.isEmpty() ? 0 : uint8_t(frame[0]);
+    const int length = frame.size() > 1 ? uint8_t(frame[1]) : 0;
+    return QStringLiteral("Отклик на функцию %1 (%2) длиной %3 вместо %4 пропущен")
+        .arg(code)
+        .arg(zr::frame::FunctionName(code))
+        .arg(length)
+        .arg(expected);
+}
+
 static void AppendLittleEndian(QByteArray& out, uint32_t value, int width)
 {
     for (int i = 0; i < width; ++i)

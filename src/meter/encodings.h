@@ -57,6 +57,10 @@ private:
     int missing_ = -1;
 };
 
+// The traffic-log text of a complete answer whose length byte is none its request expects
+// (`expected`, as "8" or "3 или 10"): the answer is skipped, never silently.
+QString WrongLengthText(const QByteArray& frame, const QString& expected);
+
 // Little-endian encoders; each appends value mod 2^(8·width).
 void AppendU16(QByteArray& out, uint32_t value);
 void AppendU24(QByteArray& out, uint32_t value);

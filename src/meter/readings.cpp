@@ -25,9 +25,12 @@ link::Batch ReadingsBatch(const std::function<void(const GridReading&)>& reading
 
 GridReading DecodeGridReading(const QByteArray& frame, const QLocale& locale)
 {
+    if (frame.size() > 1 && uint8_t(frame[1]) != 8) {
+        GridReading skipped;
+        skipped.error = WrongLengthText(frame, QStringLiteral("8"));
+        return skipped;
+    }
     return Decode<GridReading>(frame, [&](FieldReader& r, GridReading& v) {
-        if (r.u8(1) != 8)
-            return;
         const uint8_t s = r.u8(2);
         const double value = r.meterFloat(4);
         if (s >= kReadingRequests)
@@ -52,6 +55,7 @@ void PhaseSums::clear()
 {
     sums_.fill(0.0);
     filled_.fill(false);
+    tariffs_.fill(0);
 }
 
 QString PhaseSums::add(const GridReading& reading, const QLocale& locale)
@@ -61,6 +65,7 @@ QString PhaseSums::add(const GridReading& reading, const QLocale& locale)
     const size_t i = size_t(reading.column - 1);
     sums_[i] += reading.value;
     filled_[i] = true;
+    tariffs_[i] |= uint8_t(1u << (reading.selector & 7));
     return FormatReading(sums_[i], locale);
 }
 
@@ -74,11 +79,19 @@ bool PhaseSums::filled(int column) const
     return column >= 1 && column <= 6 && filled_[size_t(column - 1)];
 }
 
+bool PhaseSums::complete(int column) const
+{
+    return column >= 1 && column <= 6 && tariffs_[size_t(column - 1)] == 0xFF;
+}
+
 PeaksInfo DecodePeaks(const QByteArray& frame, const QLocale& locale)
 {
+    if (frame.size() > 1 && uint8_t(frame[1]) != 16) {
+        PeaksInfo skipped;
+        skipped.error = WrongLengthText(frame, QStringLiteral("16"));
+        return skipped;
+    }
     return Decode<PeaksInfo>(frame, [&](FieldReader& r, PeaksInfo& v) {
-        if (r.u8(1) != 16)
-            return;
         v.shown = true;
         v.peakTime = r.timestamp(2);
         v.peakWatts = r.u24(6);

@@ -41,7 +41,8 @@ struct GridReading : DecodeResult {
     double value = 0.0;
     QString text; // the reading with 3 decimals
 };
-// A length byte other than 8, or a selector of 64 or more (it names no cell), changes nothing.
+// A selector of 64 or more (it names no cell) changes nothing; a length byte other than 8 is an
+// error whose text the link logs.
 GridReading DecodeGridReading(const QByteArray& frame, const QLocale& locale = QLocale());
 
 // The six phase cells of GridActive, summed over the tariffs as their readings arrive. The sums
@@ -57,13 +58,16 @@ public:
     // The sum of a GridActive column 1..6 (0 for a cell that received nothing).
     double sum(int column) const;
     bool filled(int column) const;
+    // All eight tariffs of the cell came: its sum is the phase's total.
+    bool complete(int column) const;
 
 private:
     std::array<double, 6> sums_{};
     std::array<bool, 6> filled_{};
+    std::array<uint8_t, 6> tariffs_{}; // bit t: tariff t + 1 came
 };
 
-// Function 43. A length byte other than 16 changes nothing (`shown` false).
+// Function 43. A length byte other than 16 is an error whose text the link logs (`shown` false).
 struct PeaksInfo : DecodeResult {
     bool shown = false;
     uint32_t peakWatts = 0;

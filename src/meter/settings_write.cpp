@@ -1,6 +1,5 @@
 #include "meter/settings_write.h"
 
-#include "link/cp1251.h"
 #include "link/function_code.h"
 #include "link/line_speed.h"
 #include "link/password.h"
@@ -72,12 +71,12 @@ QString Refusal(const SettingsWriteInput& in)
                                   "00:00:00 до 07.02.2136 06:28:15.");
     }
     if (in.writePassword) {
-        if (in.newPassword.size() > kPasswordLength)
+        const PasswordFault fault = CheckPassword(in.newPassword);
+        if (!fault.character.isEmpty())
+            return QStringLiteral("Символ «%1» нельзя записать в пароль счетчика.")
+                .arg(fault.character);
+        if (fault.tooLong)
             return QStringLiteral("Новый пароль длиннее 6 символов.");
-        for (QChar c : in.newPassword) {
-            if (c != u'?' && Cp1251Code(c) == '?')
-                return QStringLiteral("Символ «%1» нельзя записать в пароль счетчика.").arg(c);
-        }
     }
     if (NumberWritten(in) && in.factoryNumber > kMaxFactoryNumber)
         return QStringLiteral("Заводской номер должен содержать не более 6 цифр.");
@@ -92,8 +91,11 @@ QString Refusal(const SettingsWriteInput& in)
             if (n < 0 || n > kMaxU24)
                 return QStringLiteral("Номер ДДМ должен быть от 0 до 16777215.");
         }
-        if (in.ddmModeIndex < -1 || in.ddmModeIndex > 8)
-            return QStringLiteral("Неизвестный режим тарификации ДДМ.");
+        // A typed text names no mode the meter knows.
+        if (in.ddmModeIndex < 0 || in.ddmModeIndex > 8)
+            return QStringLiteral("Режим тарификации ДДМ «%1» не из списка: выберите «авто» "
+                                  "или номер тарифа от 1 до 8.")
+                .arg(in.ddmModeText.trimmed());
     }
     if (in.writeLink) {
         if (in.newAddress < 0 || in.newAddress > 255)
@@ -105,6 +107,16 @@ QString Refusal(const SettingsWriteInput& in)
 }
 
 } // namespace
+
+int DdmModeIndexOf(const QString& text)
+{
+    const QString typed = text.trimmed();
+    if (typed.compare(QStringLiteral("авто"), Qt::CaseInsensitive) == 0)
+        return 0;
+    bool ok = false;
+    const int tariff = typed.toInt(&ok);
+    return ok && tariff >= 1 && tariff <= 8 && typed == QString::number(tariff) ? tariff : -1;
+}
 
 uint8_t IndicationMask(const std::array<bool, 5>& items)
 {
@@ -181,7 +193,7 @@ link::Batch BuildSettingsBatch(const SettingsWriteInput& in,
         QByteArray p;
         for (qint64 n : in.ddmNumbers)
             AppendU24(p, uint32_t(n));
-        p.append(char(in.ddmModeIndex)); // a typed text that selects no item travels as FF
+        p.append(char(in.ddmModeIndex));
         write(WriteDdmNumbers, p);
     }
     // Nothing to log.

@@ -55,7 +55,8 @@ struct SettingsWriteInput {
     int factoryNumber = 0;
     QString reportedNumber;
     std::array<qint64, 3> ddmNumbers{}; // SpinDDM_A/B/C, 0..16777215
-    int ddmModeIndex = 0; // ComboTarifDDM position: 0 "авто", 1..8 a tariff, -1 a typed text
+    int ddmModeIndex = 0; // ComboTarifDDM position: 0 "авто", 1..8 a tariff; -1 (a typed text
+                          // that selects no item) is refused
     QString ddmModeText = QStringLiteral("авто"); // ComboTarifDDM text
     int newAddress = 1;                           // SpinNewAddr, 0..255
     int newBaudIndex = 0; // ComboNewBaud position: 0..3 = 4800, 9600, 19200, 38400
@@ -70,6 +71,10 @@ using ComputerClock = std::function<QDateTime()>;
 // The meter's clock to write when the request goes on the line at `now` (the computer's local
 // time), to the nearest second: the computer's clock, or the pickers' time advanced by the wait.
 QDateTime ClockToWrite(const SettingsWriteInput& input, const QDateTime& now);
+
+// ComboTarifDDM's position of a typed mode text: 0 for "авто", 1..8 for a tariff's number
+// (blanks around it do not count), -1 for anything else.
+int DdmModeIndexOf(const QString& text);
 
 struct SettingsAcknowledgement;
 using SettingsAcknowledged = std::function<void(const SettingsAcknowledgement&)>;

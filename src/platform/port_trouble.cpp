@@ -4,15 +4,31 @@
 
 #ifndef Q_OS_WIN
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace zr::platform
 {
+
+#ifndef Q_OS_WIN
+namespace
+{
+
+QByteArray DevicePath(const QString& device)
+{
+    return QFile::encodeName(
+        device.startsWith(QLatin1Char('/')) ? device : QStringLiteral("/dev/") + device);
+}
+
+} // namespace
+#endif
 
 QString PortTroubleText(const PortDiagnosis& diagnosis)
 {
@@ -33,6 +49,7 @@ QString PortTroubleText(const PortDiagnosis& diagnosis)
         return QStringLiteral("Порт занят другой программой: закройте ее и подключитесь снова.");
     case PortTrouble::NotSerial:
         return QStringLiteral("Это устройство не последовательный порт: выберите другой порт.");
+    case PortTrouble::HungUp:
     case PortTrouble::Unknown:
         break;
     }
@@ -54,8 +71,7 @@ PortDiagnosis DiagnosePortFailure(const QString& device, QSerialPort::SerialPort
     else if (error == QSerialPort::DeviceNotFoundError)
         diagnosis.trouble = PortTrouble::NoDevice;
 #else
-    const QByteArray path = QFile::encodeName(
-        device.startsWith(QLatin1Char('/')) ? device : QStringLiteral("/dev/") + device);
+    const QByteArray path = DevicePath(device);
     struct stat info;
     if (::stat(path.constData(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
@@ -98,6 +114,54 @@ PortDiagnosis DiagnosePortFailure(const QString& device, QSerialPort::SerialPort
         diagnosis.trouble = PortTrouble::Busy; // another program's lock file
 #endif
     return diagnosis;
+}
+
+PortDiagnosis DiagnosePortLoss(const QString& device, int descriptor, const QString& systemText)
+{
+    PortDiagnosis diagnosis;
+    diagnosis.systemText = systemText;
+#ifdef Q_OS_WIN
+    Q_UNUSED(device);
+    Q_UNUSED(descriptor);
+#else
+    struct stat info;
+    if (::stat(DevicePath(device).constData(), &info) != 0 &&
+        (errno == ENOENT || errno == ENOTDIR)) {
+        diagnosis.trouble = PortTrouble::NoDevice;
+        return diagnosis;
+    }
+    const int fd = descriptor;
+    if (fd < 0)
+        return diagnosis;
+    pollfd line{fd, POLLIN, 0};
+    if (::poll(&line, 1, 0) > 0 && (line.revents & POLLHUP)) {
+        diagnosis.trouble = PortTrouble::HungUp;
+        return diagnosis;
+    }
+    // The line's own word now; a pseudo-terminal has no modem lines to ask for.
+    int bits = 0;
+    if (::ioctl(fd, TIOCMGET, &bits) != 0 && errno != ENOTTY && errno != EINVAL)
+        diagnosis.systemText = QString::fromLocal8Bit(std::strerror(errno));
+#endif
+    return diagnosis;
+}
+
+QString PortLossText(const PortDiagnosis& diagnosis)
+{
+    switch (diagnosis.trouble) {
+    case PortTrouble::NoDevice:
+        return QStringLiteral("устройство отключено от компьютера. Подключите преобразователь "
+                              "и установите связь снова.");
+    case PortTrouble::HungUp:
+        return QStringLiteral("линия закрыта на другом конце (преобразователь отключен или "
+                              "программа, обслуживающая порт, завершилась). Установите связь "
+                              "снова, когда линия появится.");
+    default:
+        break;
+    }
+    return QStringLiteral("ошибка линии (%1). Установите связь снова.")
+        .arg(diagnosis.systemText.isEmpty() ? QStringLiteral("причина неизвестна")
+                                            : diagnosis.systemText);
 }
 
 } // namespace zr::platform

@@ -13,6 +13,7 @@ enum class PortTrouble {
     NoPermission, // the account may not open the device
     Busy,         // another program holds the port
     NotSerial,    // the device is not a serial line
+    HungUp,       // an open line was closed at its other end
 };
 
 struct PortDiagnosis {
@@ -33,5 +34,12 @@ QString PortTroubleText(const PortDiagnosis& diagnosis);
 // and a denied account alike as a permission error.
 PortDiagnosis DiagnosePortFailure(const QString& device, QSerialPort::SerialPortError error,
                                   const QString& systemText);
+
+// Why an open port became unusable: on POSIX by looking at the device and at its open
+// descriptor (-1: none), since Qt's text may be left over from an earlier call (a pseudo-terminal
+// whose other end closed reads as an end of file, which sets no error).
+PortDiagnosis DiagnosePortLoss(const QString& device, int descriptor, const QString& systemText);
+// The reason after "Связь через порт … прервана: ", in Russian, with what to do.
+QString PortLossText(const PortDiagnosis& diagnosis);
 
 } // namespace zr::platform

@@ -27,6 +27,7 @@ SerialPort::SerialPort(QObject* parent) : link::Port(parent)
 bool SerialPort::open(const QString& name)
 {
     const QString device = PortOpenName(name);
+    device_ = device;
     port_.setPortName(device);
     if (!port_.open(QIODevice::ReadWrite)) {
         openFailure_ =
@@ -63,7 +64,12 @@ void SerialPort::ErrorOccurred(QSerialPort::SerialPortError error)
     if (!unusable || !port_.isOpen() || lost_)
         return;
     lost_ = true;
-    emit lost(port_.errorString());
+#ifdef Q_OS_WIN
+    const int descriptor = -1; // the device is looked at on POSIX only
+#else
+    const int descriptor = port_.handle();
+#endif
+    emit lost(PortLossText(DiagnosePortLoss(device_, descriptor, port_.errorString())));
 }
 
 bool SerialPort::isOpen() const

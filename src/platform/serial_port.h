@@ -34,6 +34,7 @@ private:
     QSerialPort port_;
     link::Parity parity_ = link::Parity::Space;
     bool lost_ = false;
+    QString device_; // as opened, for the cause of a loss
     QString openFailure_;
 };
 

@@ -87,6 +87,11 @@ link::Batch BuildScheduleWrite(Schedule& schedule, const meter::OperationLogged&
     return write;
 }
 
+bool ScheduleWriteMayBeIncomplete(int answered)
+{
+    return answered >= int(meter::WriteBatchOpening().requests.size());
+}
+
 link::Batch BuildScheduleRead(const std::function<void(int progress)>& collected,
                               const std::function<void(const ScheduleRead& read)>& finished)
 {
@@ -115,14 +120,11 @@ link::Batch BuildScheduleRead(const std::function<void(int progress)>& collected
         collect([](const QByteArray& f) { return DecodeTransferAnswer(f); });
     for (int i = 0; i < kMaxTransfers; ++i)
         batch.add(IndexRequest(ReadTransfers, i), transfer);
-    // The schedule takes what arrived, also when the read stops part way.
-    const auto finish = [read, finished] {
+    // Only a whole read replaces anything: one that ended part way leaves the schedule alone.
+    batch.drained = [read, finished] {
         if (finished)
             finished(*read);
     };
-    batch.drained = finish;
-    batch.failed = [finish](const QString&) { finish(); };
-    batch.cancelled = finish;
     return batch;
 }
 
@@ -152,6 +154,8 @@ ZoneAnswer DecodeZoneAnswer(const QByteArray& frame)
     ZoneAnswer answer;
     const int length = reader.u8(1);
     answer.counted = length == kEmptyLength || length == kRecordLength;
+    if (!answer.counted && reader.ok())
+        answer.error = meter::WrongLengthText(frame, QStringLiteral("3 или 10"));
     if (length == kRecordLength) {
         const int index = reader.u8(2);
         const QByteArray packed = Bytes(reader, 3, kPackedZoneSize);

@@ -26,10 +26,16 @@ class ScheduleRead;
 // records sent are the committed ones), except when refused: a schedule with more records than
 // the meter's one-byte index can address is refused untouched.
 link::Batch BuildScheduleWrite(Schedule& schedule, const meter::OperationLogged& logged = {});
+// Whether a schedule write that failed after `answered` acknowledged requests may have left the
+// meter's schedule incomplete: once past the opening, the failed request may have been a write
+// the meter carried out.
+bool ScheduleWriteMayBeIncomplete(int answered);
 
 // The coefficient, every record slot, every holiday, every transfer: kReadRequests requests whose
 // answers go into one collection. `collected` gets its progress after each answer; `finished`
-// gets the collection when the read ends, drained, failed part way or cancelled.
+// gets the collection when every request was answered. A read that ends part way (failed,
+// stopped, cancelled: the caller's callbacks) gives nothing: a partial schedule would pass for
+// the meter's.
 link::Batch BuildScheduleRead(const std::function<void(int progress)>& collected = {},
                               const std::function<void(const ScheduleRead& read)>& finished = {});
 
@@ -46,7 +52,8 @@ struct CoefficientAnswer : meter::DecodeResult {
 CoefficientAnswer DecodeCoefficient(const QByteArray& frame);
 
 // Function 8 with a record index: length 3 (empty slot) or 10 (a record). Any other length is
-// not a record answer (`counted` false); the checksum form has its own decoder.
+// not a record answer (`counted` false, its text for the traffic log in `error`); the checksum
+// form has its own decoder.
 struct ZoneAnswer : meter::DecodeResult {
     bool counted = false;
     bool present = false;
@@ -80,11 +87,11 @@ public:
 
     int progress() const { return progress_; }
 
-    // Gives the schedule what the read brought, also when the read stopped part way: the
-    // coefficient if it arrived; the holiday and transfer lists as received (a read starts by
-    // emptying them); the records once the first holiday answer closed them, and only when the
-    // meter held at least one, so a meter without records leaves the schedule's records alone.
-    // A whole read with records leaves the schedule kept as read (Schedule::edited() false).
+    // Gives the schedule what the read brought: the coefficient if it arrived; the holiday and
+    // transfer lists as received; the records once the first holiday answer closed them, and
+    // only when the meter held at least one, so a meter without records leaves the schedule's
+    // records alone. A whole read with records leaves the schedule kept as read
+    // (Schedule::edited() false).
     void ApplyTo(Schedule& schedule) const;
 
 private:

@@ -1,5 +1,7 @@
 #include "shell/page_wiring.h"
 
+#include "meter/ui/plc_page.h"
+#include "meter/ui/readings_page.h"
 #include "meter/ui/settings_page.h"
 #include "schedule/ui/schedule_page.h"
 #include "shell/connection_panel.h"
@@ -54,6 +56,10 @@ void ConnectPages(const PageSet& pages, const WindowActions& actions, Connection
     });
     QObject::connect(settings, &SettingsPage::written, settings, ends.settingsWritten);
     QObject::connect(settings, &SettingsPage::writeFailed, settings, ends.writeFailed);
+    // The other writes fail as the settings write does: red, and a box that says what.
+    QObject::connect(pages.plc, &meter::PlcPage::writeFailed, pages.plc, ends.writeFailed);
+    QObject::connect(pages.readings, &meter::ReadingsPage::writeFailed, pages.readings,
+                     ends.writeFailed);
 }
 
 } // namespace zr::shell

@@ -2,6 +2,7 @@
 // What a tab page receives when it joins the window: the line, the meter's snapshot and the
 // ways out of the page (message boxes, the operation log, the export and print hooks).
 
+#include "link/batch.h"
 #include "ui/message.h"
 #include "ui/output_hooks.h"
 
@@ -39,6 +40,14 @@ struct PageContext {
     {
         message(page, {QMessageBox::Warning, caption, reason});
     }
+    // Queues a write batch, or refuses it (false, nothing queued) when its builder refused its
+    // input or when it enters the access password and the one given cannot be sent.
+    bool enqueueWrite(QWidget* page, link::Batch batch,
+                      const QString& caption = kRefusalCaption) const;
 };
+
+// A write dropped, unsent, behind an exchange that failed: `result` says what stays undone
+// ("Установки не записаны").
+QString DroppedWriteText(const QString& result);
 
 } // namespace zr::ui

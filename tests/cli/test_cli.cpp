@@ -482,6 +482,17 @@ private slots:
             sim.port() + QStringList{"set-clock", "--time", "31.12.1999 23:00:00"}, dir.path());
         QCOMPARE(early.exitCode, int(ExitUsage));
         QVERIFY(early.errText().startsWith(QStringLiteral("Время счетчика можно установить")));
+
+        // An access password the meter cannot take is refused before the write is sent.
+        const CliRun password =
+            RunCli(sim.port() + QStringList{"--password", "1234567", "set-clock", "--time",
+                                            "01.02.2026 11:00:00"},
+                   dir.path());
+        QCOMPARE(password.exitCode, int(ExitUsage));
+        QCOMPARE(password.errText(), QStringLiteral("Пароль для доступа длиннее 6 символов."));
+        QCOMPARE(
+            production::ReadOperationLog(dir.filePath("Setting_Zr_347.log"), 120000, &error).size(),
+            1);
     }
 };
 

@@ -840,6 +840,127 @@ private slots:
         QCOMPARE(r.link.queue(), QList<QByteArray>{AppendCrc(Hex("0002"))});
     }
 
+    // Behind a batch that fails mid-way, each queued batch hears that it was dropped unsent; a
+    // batch ahead of the failure (the idle request's) drops every batch.
+    void batchesBehindAFailureAreDropped()
+    {
+        Rig r;
+        r.start();
+        r.exchange(); // the start's version read
+        Batch behind = r.batch("settings", {Hex("0902")});
+        behind.dropped = [&r](const QString& reason) { r.events << "settings dropped: " + reason; };
+        r.link.Enqueue(r.batch("journal", {Hex("13040000"), Hex("13040100"), Hex("13040200")}));
+        r.link.Enqueue(behind);
+        r.exchange(); // the idle request in flight before the batches
+        r.exchange();
+        r.tick();
+        r.link.TimerOutTimer(); // the journal's second record
+        QCOMPARE(r.events, QStringList({"journal 1/3", "journal failed: 14:03:07:125 Timeout.",
+                                        "settings dropped: 14:03:07:125 Timeout."}));
+        QVERIFY(r.messages.isEmpty());
+
+        // The idle request fails ahead of both: neither began, both are dropped.
+        r.events.clear();
+        Batch first = r.batch("first", {Hex("0102")});
+        first.dropped = [&r](const QString&) { r.events << "first dropped"; };
+        r.link.Enqueue(first);
+        r.link.Enqueue(behind);
+        r.tick();
+        r.link.TimerOutTimer();
+        QCOMPARE(r.events, QStringList({"first dropped", "settings dropped: 14:03:07:125 "
+                                                         "Timeout."}));
+    }
+
+    // "Стоп" on a read: its requests not yet sent leave the queue, the one on the line finishes
+    // (its answer taken), and the batch behind runs next.
+    void stopEndsABatchAndTheQueueGoesOn_data()
+    {
+        QTest::addColumn<QString>("onLine"); // what becomes of the exchange on the line
+        QTest::newRow("none on the line") << "";
+        QTest::newRow("answered") << "answer";
+        QTest::newRow("timed out") << "timeout";
+        QTest::newRow("refused") << "error";
+        QTest::newRow("connection ended") << "disconnect";
+    }
+    void stopEndsABatchAndTheQueueGoesOn()
+    {
+        QFETCH(QString, onLine);
+        Rig r;
+        r.start();
+        r.exchange(); // the start's version read
+        int taken = 0;
+        Batch read = r.batch("read", {});
+        for (int i = 0; i < 5; ++i)
+            read.add(Hex("13040000"), [&taken](const QByteArray&) {
+                ++taken;
+                return QString();
+            });
+        read.stopped = [&r] { r.events << "read stopped"; };
+        const MeterLink::BatchId id = r.link.Enqueue(read);
+        r.link.Enqueue(r.batch("write", {Hex("0902"), Hex("2702")}));
+        r.exchange(); // the idle request in flight
+        r.exchange(AppendCrc(Hex("13040000")));
+        QCOMPARE(taken, 1);
+        if (onLine.isEmpty()) {
+            QVERIFY(r.link.Stop(id));
+            QCOMPARE(r.events, QStringList({"read 1/5", "read stopped"}));
+        } else {
+            r.handshake(); // the second record's request is on the line
+            QVERIFY(r.link.Stop(id));
+            QCOMPARE(r.events, QStringList({"read 1/5"})); // its exchange is not over yet
+            QCOMPARE(r.link.queue().size(), 3);            // it, then the write
+            if (onLine == "answer") {
+                r.port.deliver(AppendCrc(Hex("13040100")));
+            } else if (onLine == "timeout") {
+                r.link.TimerOutTimer();
+            } else if (onLine == "error") {
+                r.port.deliver(AppendCrc(Hex("930304")));
+            } else {
+                r.link.ActionDisconnectExecute("ttyS0");
+                QCOMPARE(r.events, QStringList({"read 1/5", "read stopped", "write cancelled"}));
+                return;
+            }
+            QCOMPARE(taken, onLine == "answer" ? 2 : 1);
+            QCOMPARE(r.events.last(), QStringLiteral("read stopped"));
+        }
+        QVERIFY(!r.link.Stop(id)); // gone
+        QVERIFY(r.events.filter("write").isEmpty());
+        // The write runs next and drains.
+        QCOMPARE(r.link.queue(),
+                 QList<QByteArray>({AppendCrc(Hex("0902")), AppendCrc(Hex("2702"))}));
+        r.exchange();
+        r.exchange();
+        QCOMPARE(r.events.mid(r.events.size() - 3),
+                 QStringList({"write 1/2", "write 2/2", "write drained"}));
+        QVERIFY(r.messages.isEmpty());
+    }
+
+    // The line lost while a batch runs: the loss message adds the batch's own words on its cut, a
+    // batch that had not begun adds nothing.
+    void lossSaysWhatWasCutOff()
+    {
+        for (const bool begun : {true, false}) {
+            Rig r;
+            r.start();
+            r.exchange();
+            Batch write = r.batch("write", {Hex("0902"), Hex("2702")});
+            write.cutOffText = QStringLiteral("Запись прервана.");
+            r.link.Enqueue(write);
+            r.exchange(); // the idle request in flight
+            if (begun)
+                r.exchange();
+            r.link.PortLost(QStringLiteral("устройство отключено."));
+            QCOMPARE(r.messages, QStringList{begun ? QStringLiteral("Ошибка|Связь через порт "
+                                                                    "ttyS0 прервана: устройство "
+                                                                    "отключено.\nЗапись "
+                                                                    "прервана.")
+                                                   : QStringLiteral("Ошибка|Связь через порт "
+                                                                    "ttyS0 прервана: устройство "
+                                                                    "отключено.")});
+            QCOMPARE(r.events.last(), QStringLiteral("write cancelled"));
+        }
+    }
+
     // The drain is reported after the last answer, before the idle cycle resumes and the
     // meter-dependent controls come back.
     void batchDrainsBeforeTheIdleCycleResumes()

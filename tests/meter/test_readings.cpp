@@ -3,6 +3,7 @@
 #include "link/frame.h"
 #include "link/function_code.h"
 #include "meter/encodings.h"
+#include "meter/read_mark.h"
 #include "meter/write_opening.h"
 #include "sim/demo.h"
 
@@ -72,8 +73,6 @@ private slots:
         // Beyond the batch's selectors no cell is named: the column would lie past the grid.
         row("selector 64", reading(0x40, 3), ReadingTarget::None, 0, 0, "");
         row("selector 255", reading(0xFF, 3), ReadingTarget::None, 0, 0, "");
-        row("other length byte", ResponseWithLength(15, 3, Hex("05")), ReadingTarget::None, 0, 0,
-            "");
     }
 
     void gridReading()
@@ -93,6 +92,57 @@ private slots:
         const GridReading r = DecodeGridReading(ResponseWithLength(15, 8, Hex("0B 00 00")));
         QVERIFY(!r.ok());
         QCOMPARE(r.target, ReadingTarget::None);
+    }
+
+    // An answer of another length fills no cell and says so in the traffic log.
+    void wrongLengthIsLogged()
+    {
+        const GridReading r = DecodeGridReading(ResponseWithLength(15, 3, Hex("05")));
+        QCOMPARE(r.target, ReadingTarget::None);
+        QCOMPARE(r.error, QStringLiteral("Отклик на функцию 15 (%1) длиной 3 вместо 8 пропущен")
+                              .arg(zr::frame::FunctionName(15)));
+        const PeaksInfo p = DecodePeaks(ResponseWithLength(43, 2, {}));
+        QVERIFY(!p.shown);
+        QVERIFY2(p.error.contains(QStringLiteral("длиной 2 вместо 16 пропущен")),
+                 qPrintable(p.error));
+        // The decoder of the batch hands the text to the link, which logs it; nothing is taken.
+        int taken = 0;
+        const zr::link::Batch batch = ReadingsBatch([&](const GridReading&) { ++taken; });
+        QCOMPARE(batch.requests[0].decoder(ResponseWithLength(15, 3, Hex("05"))), r.error);
+        QCOMPARE(taken, 0);
+    }
+
+    // A phase's sum is a total only when all eight tariffs of it came.
+    void phaseSumCompleteWithEveryTariff()
+    {
+        PhaseSums sums;
+        for (int t = 0; t < 7; ++t) {
+            sums.add(DecodeGridReading(reading(0x20 + t, 1)));
+            QVERIFY(!sums.complete(2));
+        }
+        sums.add(DecodeGridReading(reading(0x20, 1))); // the same tariff twice counts once
+        QVERIFY(!sums.complete(2));
+        sums.add(DecodeGridReading(reading(0x27, 1)));
+        QVERIFY(sums.complete(2));
+        QVERIFY(!sums.complete(1));
+        sums.clear();
+        QVERIFY(!sums.complete(2));
+    }
+
+    void readMarks()
+    {
+        using zr::meter::ReadEnd;
+        using zr::meter::ReadMarkText;
+        QCOMPARE(ReadMarkText(1600, 1600, ReadEnd::Complete), QString());
+        QCOMPARE(ReadMarkText(99, 1600, ReadEnd::Failed),
+                 QStringLiteral("Прочитано 99 из 1600 записей: чтение прервано, см. Протокол"));
+        QCOMPARE(ReadMarkText(812, 1600, ReadEnd::Stopped),
+                 QStringLiteral("Прочитано 812 из 1600 записей: чтение остановлено"));
+        QCOMPARE(ReadMarkText(0, 48, ReadEnd::Cut),
+                 QStringLiteral("Прочитано 0 из 48 записей: чтение прервано, связь разорвана"));
+        QVERIFY(ReadMarkText(3, 21, ReadEnd::Failed).contains(QStringLiteral("из 21 записи:")));
+        QVERIFY(ReadMarkText(3, 11, ReadEnd::Failed).contains(QStringLiteral("из 11 записей:")));
+        QCOMPARE(zr::meter::ReadProgressText(812, 1600), QStringLiteral("Запись 812 из 1600"));
     }
 
     // The eight tariffs of a phase arrive one after another into the same cell.
@@ -141,8 +191,6 @@ private slots:
             << epoch.addSecs(3600) << "16777215" << epoch.addSecs(60);
         QTest::newRow("zero timestamps show the epoch")
             << Response(43, QByteArray(14, '\0')) << true << "0" << epoch << "0" << epoch;
-        QTest::newRow("other length byte")
-            << ResponseWithLength(43, 2, {}) << false << "" << QDateTime() << "" << QDateTime();
     }
 
     void peaks()

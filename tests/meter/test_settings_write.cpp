@@ -138,13 +138,6 @@ private slots:
             },
             "2D 0C 00 00 00 00 00 00 00 00 00 08");
         row(
-            "ddm typed text matching no item",
-            [](SettingsWriteInput& in) {
-                in.writeDdm = true;
-                in.ddmModeIndex = -1;
-            },
-            "2D 0C 00 00 00 00 00 00 00 00 00 FF");
-        row(
             "schedule reset", [](SettingsWriteInput& in) { in.resetSchedule = true; }, "09 02");
         row(
             "link parameters",
@@ -285,6 +278,28 @@ private slots:
             },
             QStringLiteral("16777215"));
         row(
+            "ddm mode typed, matching no item",
+            [](SettingsWriteInput& in) {
+                in.writeDdm = true;
+                in.ddmModeIndex = -1;
+                in.ddmModeText = QStringLiteral(" 9 ");
+            },
+            QStringLiteral("Режим тарификации ДДМ «9» не из списка"));
+        row(
+            "ddm mode typed, not written",
+            [](SettingsWriteInput& in) {
+                in.ddmModeIndex = -1;
+                in.ddmModeText = QStringLiteral("9");
+            },
+            QString());
+        row(
+            "password outside the BMP, shown whole",
+            [](SettingsWriteInput& in) {
+                in.writePassword = true;
+                in.newPassword = QStringLiteral("a\U0001F600b");
+            },
+            QStringLiteral("«\U0001F600»"));
+        row(
             "address 256",
             [](SettingsWriteInput& in) {
                 in.writeLink = true;
@@ -313,6 +328,18 @@ private slots:
         QVERIFY(!batch.ok());
         QVERIFY(batch.requests.isEmpty());
         QVERIFY2(batch.refusal.contains(message), qPrintable(batch.refusal));
+    }
+
+    // What a typed ComboTarifDDM text selects: the list's items, with or without blanks.
+    void ddmModeOfATypedText()
+    {
+        const struct {
+            const char* text;
+            int index;
+        } cases[] = {{"авто", 0}, {" АВТО ", 0}, {"  1", 1}, {"8", 8}, {" 3 ", 3},     {"9", -1},
+                     {"0", -1},   {"03", -1},    {"3.", -1}, {"", -1}, {"тариф 2", -1}};
+        for (const auto& c : cases)
+            QVERIFY2(DdmModeIndexOf(QString::fromUtf8(c.text)) == c.index, c.text);
     }
 
     void acknowledgements_data()

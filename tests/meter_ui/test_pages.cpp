@@ -11,6 +11,7 @@
 #include "meter/ui/bar_chart.h"
 #include "meter/ui/journal_page.h"
 #include "meter/ui/readings_page.h"
+#include "meter/ui/settings_page.h"
 #include "meter/ui/table_output.h"
 #include "meter/year_journal.h"
 #include "print/printers.h"
@@ -19,16 +20,19 @@
 #include "support/child.h"
 #include "ui/file_dialog.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -78,6 +82,15 @@ struct Rig {
         link.setSendPause(1);
         link.ActionConnectExecute(zr::sim::kDemoPortName);
         QTRY_VERIFY(link.exchangeCount() > 3);
+    }
+    // The meter refuses every request of `code` once `answered` of the read's `total` requests
+    // were answered: the fault strikes mid-batch, at the request about to go on the line.
+    void failAfter(int answered, int total, zr::link::FunctionCode code)
+    {
+        QObject::connect(&link, &MeterLink::sendTick, &link, [this, answered, total, code] {
+            if (link.queue().size() == total - answered)
+                port.faults().errorFor[code] = 4;
+        });
     }
     zr::sim::MeterState& meter() { return port.meter().state(); }
     // Clicks `button` and waits until no request of function `code` is left in the queue (a
@@ -156,6 +169,10 @@ private slots:
     void eventJournalListsEveryRecordInOrder();
     void halfHoursFillListAndChart();
     void failureMidReadKeepsWhatWasShown();
+    void partialReadsAreMarked_data();
+    void partialReadsAreMarked();
+    void stopEndsTheReadAndTheWriteBehindRuns();
+    void listKeepsItsViewWhileRecordsAreSortedIn();
     void exportedWorkbookHoldsThePage();
     void failedExportWarnsAndKeepsTheOldFile();
     void longEventJournalPrintsOnManyPages();
@@ -406,6 +423,151 @@ void TestPages::failureMidReadKeepsWhatWasShown()
     QVERIFY(rig.link.connected());
     QTest::qWait(50);
     QCOMPARE(list->topLevelItemCount(), shown);
+    // The list says it is partial.
+    QCOMPARE(Child<QLabel>(&rig.journal, "LabelDiaryMark")->text(),
+             QStringLiteral("Прочитано 100 из 1600 записей: чтение прервано, см. Протокол"));
+}
+
+void TestPages::partialReadsAreMarked_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("answered");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("readings, in the middle of phase A")
+        << "readings"
+        << "BtnReadCounter" << int(zr::link::ReadReading) << 20 << 65 << "LabelReadMark";
+    QTest::newRow("yearly journal")
+        << "journal"
+        << "BtnReadJournalYear" << int(zr::link::ReadYearJournal) << 5 << 12 << "LabelYearMark";
+    QTest::newRow("half-hours") << "journal"
+                                << "BtnReadHalf" << int(zr::link::ReadHalfHours) << 30 << 48
+                                << "LabelHalfMark";
+}
+
+// Each table that a failure cut short keeps what came and says so; nothing looks complete.
+void TestPages::partialReadsAreMarked()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, button);
+    QFETCH(int, code);
+    QFETCH(int, answered);
+    QFETCH(int, total);
+    QFETCH(QString, mark);
+    Rig rig;
+    QWidget* tab = page == "readings" ? static_cast<QWidget*>(&rig.readings) : &rig.journal;
+    auto* label = Child<QLabel>(tab, qPrintable(mark));
+    auto* read = Child<QPushButton>(tab, qPrintable(button));
+    // A complete read leaves no mark. The button is back when the read has ended (the peaks
+    // follow the readings).
+    QVERIFY(rig.readAll(read, zr::link::FunctionCode(code)));
+    QTRY_VERIFY(read->isEnabled());
+    QCOMPARE(label->text(), QString());
+    QVERIFY(label->isHidden());
+
+    rig.failAfter(answered, total, zr::link::FunctionCode(code));
+    QVERIFY(rig.readAll(read, zr::link::FunctionCode(code)));
+    QTRY_VERIFY(read->isEnabled());
+    QCOMPARE(label->text(), QStringLiteral("Прочитано %1 из %2 записей: чтение прервано, см. "
+                                           "Протокол")
+                                .arg(answered)
+                                .arg(total));
+    QVERIFY(!label->isHidden());
+    // The reason is on "Протокол"; no message box.
+    QCOMPARE(rig.log.filter(QRegularExpression("^Ошибка: ")).size(), 1);
+    QCOMPARE(rig.failures.size(), 0);
+
+    if (page == "readings") {
+        // Every tariff came, half of phase A: no phase shows a sum as if it were its total.
+        auto* tariffs = Child<QTableWidget>(tab, "GridValueTarif");
+        for (int row = 1; row <= 8; ++row)
+            for (int column = 1; column <= 2; ++column)
+                QVERIFY(!tariffs->item(row, column)->text().isEmpty());
+        auto* phases = Child<QTableWidget>(tab, "GridActive");
+        for (int column = 1; column <= 6; ++column)
+            QCOMPARE(phases->item(1, column)->text(), QString());
+        QVERIFY(Child<QLineEdit>(tab, "EditPeak")->text().isEmpty());
+    } else if (code == zr::link::ReadYearJournal) {
+        auto* grid = Child<QTableWidget>(tab, "GridJournal");
+        for (int row = 1; row <= 12; ++row)
+            QCOMPARE(grid->item(row, 4)->text().isEmpty(), row > answered);
+    } else {
+        QCOMPARE(Child<QTreeWidget>(tab, "ListHalf")->topLevelItemCount(), answered);
+        QCOMPARE(Child<zr::meter::BarChart>(tab, "ChartHalf")->Bars().size(), answered);
+    }
+    // The display reset forgets the mark with the data.
+    (page == "readings" ? static_cast<zr::ui::Page&>(rig.readings) : rig.journal).clearData();
+    QVERIFY(label->isHidden());
+}
+
+// "Стоп" during the event journal: what was read stays, marked, and the settings write queued
+// behind the read runs next.
+void TestPages::stopEndsTheReadAndTheWriteBehindRuns()
+{
+    Rig rig;
+    zr::meter::SettingsPage settings;
+    settings.attach({&rig.link, &rig.device});
+    bool written = false;
+    QObject::connect(&settings, &zr::meter::SettingsPage::written, [&] { written = true; });
+    auto* progress = Child<QLabel>(&rig.journal, "LabelJournalProgress");
+    auto* stop = Child<QPushButton>(&rig.journal, "BtnStopJournal");
+    auto* list = Child<QTreeWidget>(&rig.journal, "ListDiary");
+    QVERIFY(progress->isHidden() && stop->isHidden());
+    QString counted;
+    QObject::connect(&rig.link, &MeterLink::sendTick, &rig.link, [&] {
+        if (progress->text() == QStringLiteral("Запись 812 из 1600") && counted.isEmpty()) {
+            counted = progress->text();
+            QVERIFY(!stop->isHidden());
+            stop->click();
+        }
+    });
+    Child<QPushButton>(&rig.journal, "BtnReadDiary")->click();
+    QVERIFY(!Child<QPushButton>(&rig.journal, "BtnReadDiary")->isEnabled());
+    Child<QCheckBox>(&settings, "CheckTime")->setChecked(true);
+    settings.ActionSettingExecute();
+    QTRY_VERIFY_WITH_TIMEOUT(written, 60000);
+    QCOMPARE(counted, QStringLiteral("Запись 812 из 1600"));
+    // The request on the line when "Стоп" came was answered and taken.
+    const QString mark = Child<QLabel>(&rig.journal, "LabelDiaryMark")->text();
+    QVERIFY2(mark == QStringLiteral("Прочитано 812 из 1600 записей: чтение остановлено") ||
+                 mark == QStringLiteral("Прочитано 813 из 1600 записей: чтение остановлено"),
+             qPrintable(mark));
+    QVERIFY(list->topLevelItemCount() > 700 && list->topLevelItemCount() <= 813);
+    QVERIFY(progress->isHidden() && stop->isHidden());
+    QVERIFY(!Child<QProgressBar>(&rig.journal, "GaugeJournal")->isVisibleTo(&rig.journal));
+    QCOMPARE(rig.failures.size(), 0);
+    // Nothing of the journal is asked for any more.
+    const QList<QByteArray> queue = rig.link.queue();
+    QVERIFY(std::none_of(queue.begin(), queue.end(), [](const QByteArray& f) {
+        return uint8_t(f[0]) == zr::link::ReadEventJournal;
+    }));
+}
+
+// Records sorted in above the rows in view (the ring has wrapped: the newest come first) do not
+// move the rows the user looks at.
+void TestPages::listKeepsItsViewWhileRecordsAreSortedIn()
+{
+    Rig rig;
+    rig.journal.resize(700, 500);
+    rig.journal.PageJournal->setCurrentWidget(rig.journal.TabDiary);
+    rig.journal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.journal));
+    auto* list = Child<QTreeWidget>(&rig.journal, "ListDiary");
+    QString top;
+    QObject::connect(&rig.link, &MeterLink::sendTick, &rig.link, [&] {
+        if (top.isEmpty() && list->topLevelItemCount() == 300) {
+            list->scrollToItem(list->topLevelItem(120), QAbstractItemView::PositionAtTop);
+            top = list->itemAt(0, 0)->text(0);
+        }
+    });
+    QVERIFY(
+        rig.readAll(Child<QPushButton>(&rig.journal, "BtnReadDiary"), zr::link::ReadEventJournal));
+    QVERIFY(!top.isEmpty());
+    QVERIFY(list->topLevelItemCount() > 1000);
+    QVERIFY(list->topLevelItem(0)->text(0).toInt() < top.toInt()); // records came in above
+    QCOMPARE(list->itemAt(0, 0)->text(0), top);
 }
 
 void TestPages::exportedWorkbookHoldsThePage()

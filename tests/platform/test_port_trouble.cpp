@@ -111,7 +111,49 @@ private slots:
             QVERIFY(PortTroubleText(diagnosis).isEmpty());
     }
 
+    void lossTexts()
+    {
+        PortDiagnosis diagnosis;
+        diagnosis.trouble = PortTrouble::NoDevice;
+        QCOMPARE(PortLossText(diagnosis),
+                 QStringLiteral("устройство отключено от компьютера. Подключите преобразователь "
+                                "и установите связь снова."));
+        diagnosis.trouble = PortTrouble::HungUp;
+        QVERIFY(
+            PortLossText(diagnosis).startsWith(QStringLiteral("линия закрыта на другом конце")));
+        diagnosis.trouble = PortTrouble::Unknown;
+        diagnosis.systemText = QStringLiteral("Input/output error");
+        QCOMPARE(PortLossText(diagnosis),
+                 QStringLiteral("ошибка линии (Input/output error). Установите связь снова."));
+        diagnosis.systemText.clear();
+        QCOMPARE(PortLossText(diagnosis),
+                 QStringLiteral("ошибка линии (причина неизвестна). Установите связь снова."));
+    }
+
 #ifndef Q_OS_WIN
+    // The line's own state decides, whatever text Qt kept from an earlier call: a pseudo-terminal
+    // whose other end closed reads as an end of file and leaves the last error (a refused ioctl)
+    // in place.
+    void lossCause()
+    {
+        const QString leftover = QStringLiteral("Inappropriate ioctl for device");
+        zr::test::Pty pty;
+        QVERIFY(!pty.slave.isEmpty());
+        const int line = ::open(QFile::encodeName(pty.slave).constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(line >= 0);
+        // Alive: nothing but Qt's text to go by.
+        PortDiagnosis alive = DiagnosePortLoss(pty.slave, line, leftover);
+        QCOMPARE(alive.trouble, PortTrouble::Unknown);
+        ::close(pty.master);
+        pty.master = -1;
+        // Its device node is gone with the other end.
+        QCOMPARE(DiagnosePortLoss(pty.slave, line, leftover).trouble, PortTrouble::NoDevice);
+        // Under a name that still exists, the hang-up shows on the descriptor.
+        QCOMPARE(DiagnosePortLoss(QStringLiteral("/dev/null"), line, leftover).trouble,
+                 PortTrouble::HungUp);
+        ::close(line);
+    }
+
     void messageAsUnprivilegedUser_data()
     {
         QTest::addColumn<QString>("setup");

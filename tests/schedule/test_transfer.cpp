@@ -190,11 +190,11 @@ private slots:
         }
     }
 
-    // The schedule takes what arrived however the read ends: drained, failed part way or
-    // cancelled with the connection.
-    void readEndsWithWhatArrived()
+    // Only a whole read reaches the schedule: one that failed part way, was stopped or lost its
+    // connection gives nothing, so the editor keeps its schedule (the holiday list too).
+    void onlyAWholeReadIsGiven()
     {
-        for (int end = 0; end < 3; ++end) {
+        for (int end = 0; end < 4; ++end) {
             int finished = 0;
             int coefficient = 0;
             zr::link::Batch batch = BuildScheduleRead({}, [&](const ScheduleRead& collected) {
@@ -207,12 +207,14 @@ private slots:
             QCOMPARE(batch.requests[0].decoder(Response("06 03 05")), QString());
             if (end == 0)
                 batch.drained();
-            else if (end == 1)
+            else if (end == 1 && batch.failed)
                 batch.failed(QStringLiteral("14:03:07:125 Timeout."));
-            else
+            else if (end == 2 && batch.cancelled)
                 batch.cancelled();
-            QCOMPARE(finished, 1);
-            QCOMPARE(coefficient, 5);
+            else if (end == 3 && batch.stopped)
+                batch.stopped();
+            QCOMPARE(finished, end == 0 ? 1 : 0);
+            QCOMPARE(coefficient, end == 0 ? 5 : 0);
         }
     }
 
@@ -248,7 +250,8 @@ private slots:
         };
         row("record", "08 0A 05 21 07 30 05 1F 01 08", true, "21 07 30 05 1F 01 08", "");
         row("empty slot", "08 03 05", true, "", "");
-        row("checksum form is not a record", "08 04 34 12", false, "", "");
+        row("checksum form is not a record", "08 04 34 12", false, "",
+            "Отклик на функцию 8 (чтение тарифного расписания) длиной 4 вместо 3 или 10 пропущен");
         row("hour 24", "08 0A 05 21 24 00 05 1F 01 08", true, "",
             "Отклик на функцию 8 (чтение тарифного расписания), индекс 5, пропущен: недопустимое "
             "время начала 24:00");

@@ -6,6 +6,8 @@
 #include "meter/device_state.h"
 #include "meter/event_journal.h"
 #include "platform/serial_port.h"
+#include "schedule/packed.h"
+#include "schedule/ui/schedule_page.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
 #include "support.h"
@@ -16,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -45,6 +48,7 @@ class TestLostPort : public QObject
     Q_OBJECT
 private slots:
     void lossEndsConnection();
+    void lossDuringAWriteSaysItWasCutOff();
 };
 
 void TestLostPort::lossEndsConnection()
@@ -83,6 +87,10 @@ void TestLostPort::lossEndsConnection()
     QCOMPARE(message.icon, QMessageBox::Critical);
     QCOMPARE(message.caption, QStringLiteral("Ошибка"));
     QVERIFY2(message.text.contains(path), qPrintable(message.text));
+    // The cause as the line shows it now, not a text left over from an earlier call.
+    QVERIFY2(message.text.contains(QStringLiteral("устройство отключено от компьютера")),
+             qPrintable(message.text));
+    QVERIFY2(!message.text.contains(QStringLiteral("ioctl")), qPrintable(message.text));
     QCOMPARE(ends, QStringList{"cancelled"});
     QVERIFY(link.queue().isEmpty());
     for (const char* name : {"Timer1", "TimerOut", "TimerStart"})
@@ -113,6 +121,46 @@ void TestLostPort::lossEndsConnection()
     window.ActionDisconnect->trigger();
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));
+}
+
+// The line vanishes in the middle of a schedule write: the box says the write was cut off and the
+// meter's schedule may be incomplete.
+void TestLostPort::lossDuringAWriteSaysItWasCutOff()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("line");
+    QProcess sim;
+    QVERIFY(StartSim(sim, path));
+    zr::test::MessageCatcher catcher;
+    zr::shell::PortOptions ports;
+    ports.extraPorts = {path};
+    zr::shell::MainWindow window(zr::shell::Modes{}, ports);
+    window.ActionConnect->trigger();
+    zr::link::MeterLink& link = *window.Link();
+    QTRY_VERIFY_WITH_TIMEOUT(window.ActionWriteSched->isEnabled(), 30000);
+    QVector<QByteArray> records;
+    for (int i = 0; i < 40; ++i)
+        records.append(zr::schedule::PackZone(
+            {{QTime(i / 2, 30 * (i % 2)).toString(QStringLiteral("HH:mm")), 1, 0, 1}, 1, 1}));
+    QVERIFY(!window.Sched()->Model.LoadRecords(records).refused());
+    window.ActionWriteSched->trigger();
+    const int sent = link.queue().size();
+    QVERIFY(sent > 40);
+    // Killed once the meter has taken a dozen of the records.
+    QTRY_VERIFY_WITH_TIMEOUT(link.queue().size() < sent - 20, 30000);
+    sim.kill();
+    QVERIFY(sim.waitForFinished(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!link.connected(), 5000);
+    QCOMPARE(catcher.messages.size(), 1);
+    const QString text = catcher.messages.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Связь через порт %1 прервана: устройство "
+                                            "отключено от компьютера.")
+                                 .arg(path)),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("\nЗапись тарифного расписания прервана: расписание "
+                                          "счетчика может быть неполным, запишите его снова.")),
+             qPrintable(text));
 }
 
 int main(int argc, char** argv)

@@ -197,6 +197,8 @@ private slots:
     void passwordHints();
     void sendTickHidesGridSelection();
     void refusalsSayWhyAndQueueNothing();
+    void writesDroppedOrFailedSaySo();
+    void scheduleReadCutShortLeavesTheEditor();
 };
 
 void TestWiring::shortResponseLeavesFieldsAlone_data()
@@ -476,40 +478,70 @@ void TestWiring::passwordEntryDuringSettingsWrite_data()
 
 void TestWiring::scheduleWriteEnds_data()
 {
-    QTest::addColumn<bool>("answered");
-    QTest::newRow("drained") << true;
-    QTest::newRow("timed out") << false;
+    QTest::addColumn<QString>("end");
+    QTest::newRow("drained") << "drained";
+    QTest::newRow("timed out in the opening") << "opening";
+    QTest::newRow("timed out past the opening") << "past";
+    QTest::newRow("the empty write declined") << "declined";
 }
 
-// The schedule page tells how its write ended; the link knows nothing of schedules.
+// The schedule page tells how its write ended; the link knows nothing of schedules. An empty
+// schedule (this one) erases the meter's: the page asks first.
 void TestWiring::scheduleWriteEnds()
 {
-    QFETCH(bool, answered);
+    QFETCH(QString, end);
     TabRig r;
     zr::schedule::SchedulePage page;
     QStringList ends;
+    QList<zr::ui::Message> asked;
     zr::ui::PageContext context{&r.link, &r.device};
     context.logOperation = [&](const QString& text) { ends << text; };
+    context.message = [&](QWidget*, const zr::ui::Message& m) {
+        asked << m;
+        return end == "declined" ? QMessageBox::No : QMessageBox::Yes;
+    };
     page.attach(context);
     QObject::connect(&page, &zr::schedule::SchedulePage::written, [&] { ends << "written"; });
     QObject::connect(&page, &zr::schedule::SchedulePage::writeFailed,
                      [&](const QString& text) { ends << text; });
-    QVERIFY(page.ActionWriteSchedExecute());
-    QCOMPARE(r.link.queue().size(), 7);
-    if (!answered) {
-        r.answer("0105563412"); // the opening's number read, then silence
-        r.link.Timer1Timer();
-        r.link.TimerOutTimer();
-        QCOMPARE(ends, QStringList{"Во время записи тарифного расписания произошла ошибка. "
-                                   "Описание смотрите на закладке Протокол."});
+    const int queued = r.link.queue().size();
+    QCOMPARE(page.ActionWriteSchedExecute(), end != "declined");
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].icon, QMessageBox::Question);
+    QVERIFY2(asked[0].text.contains("сотрет тарифное расписание счетчика"),
+             qPrintable(asked[0].text));
+    QCOMPARE(asked[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    if (end == "declined") {
+        QCOMPARE(r.link.queue().size(), queued);
         return;
     }
-    for (int i = 0; i < 7; ++i) {
+    QCOMPARE(r.link.queue().size(), 7);
+    const QString failed = QStringLiteral("Во время записи тарифного расписания произошла ошибка. "
+                                          "Описание смотрите на закладке Протокол.");
+    const auto ack = [&r] {
         const QByteArray head = r.link.currentRequest();
         r.link.Timer1Timer();
         r.port.deliver(QByteArray(1, '\0'));
         r.port.deliver(zr::test::Ack(head.left(1)));
+    };
+    if (end == "opening") {
+        r.answer("0105563412"); // the opening's number read, then silence
+        r.link.Timer1Timer();
+        r.link.TimerOutTimer();
+        QCOMPARE(ends, QStringList{failed});
+        return;
     }
+    if (end == "past") {
+        for (int i = 0; i < 3; ++i) // the opening, then silence at the holidays' erasure
+            ack();
+        r.link.Timer1Timer();
+        r.link.TimerOutTimer();
+        QCOMPARE(ends, QStringList{failed + "\nТарифное расписание счетчика может быть неполным: "
+                                            "запишите его снова."});
+        return;
+    }
+    for (int i = 0; i < 7; ++i)
+        ack();
     QCOMPARE(ends, QStringList({"Коэффициент лимита тарифного расписания=1", "written"}));
 }
 
@@ -851,6 +883,23 @@ void TestWiring::refusalsSayWhyAndQueueNothing()
              d.window.ActionSetting->trigger();
          },
          "Ошибка", "Символ «☺» нельзя записать в пароль счетчика."},
+        // The access password opens every write: one the meter cannot take refuses them all.
+        {[&] {
+             Child<QCheckBox>(settings, "CheckPassword")->setChecked(false);
+             d.window.Connection()->LabeledPass2->setText("12☺");
+             d.window.ActionSetting->trigger();
+         },
+         "Ошибка", "Символ «☺» нельзя передать счетчику в пароле для доступа."},
+        {[&] { Child<QPushButton>(d.window.Readings(), "BtnResetDayHour")->click(); }, "Ошибка",
+         "Символ «☺» нельзя передать счетчику в пароле для доступа."},
+        {[&] {
+             d.window.Connection()->LabeledPass2->setText(QString());
+             Child<QCheckBox>(settings, "CheckDDM")->setChecked(true);
+             Child<QComboBox>(settings, "ComboTarifDDM")->setEditText(" 9");
+             d.window.ActionSetting->trigger();
+         },
+         "Ошибка",
+         "Режим тарификации ДДМ «9» не из списка: выберите «авто» или номер тарифа от 1 до 8."},
         {[&] {
              Child<QLineEdit>(plc, "EditNumb")->setText("12a");
              d.window.Plc()->BtnWriteRouteClick();
@@ -871,6 +920,76 @@ void TestWiring::refusalsSayWhyAndQueueNothing()
         QCOMPARE(box.text, c.text);
         QCOMPARE(d.link().queue().size(), queued);
     }
+}
+
+// A journal read that the meter refuses part way drops the settings write queued behind it: the
+// read is marked, the write says it was never sent (not that it failed). A power-line write the
+// meter refuses shows red as the settings write does.
+void TestWiring::writesDroppedOrFailedSaySo()
+{
+    Demo d;
+    d.connect();
+    zr::meter::JournalPage* journal = d.window.Journal();
+    QObject::connect(&d.link(), &MeterLink::sendTick, &d.window, [&] {
+        if (journal->LabelJournalProgress->text() == QStringLiteral("Запись 3 из 12"))
+            d.window.DemoPort()->faults().errorFor[zr::link::ReadYearJournal] = 4;
+    });
+    QVERIFY(journal->BtnReadJournalYear->isEnabled());
+    journal->BtnReadJournalYear->click();
+    d.window.ActionSetting->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(d.window.TimerShape->isActive(), 10000);
+    QCOMPARE(journal->LabelYearMark->text(),
+             QStringLiteral("Прочитано 3 из 12 записей: чтение прервано, см. Протокол"));
+    QCOMPARE(d.window.Shape1->Color(), QColor(255, 0, 0));
+    QCOMPARE(d.catcher.messages.size(), 1);
+    QCOMPARE(d.catcher.messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(d.catcher.messages[0].text,
+             QStringLiteral("Установки не записаны: команда ждала в очереди, а обмен со "
+                            "счетчиком перед ней завершился ошибкой, и она не отправлена. "
+                            "Описание смотрите на закладке Протокол."));
+    QTRY_VERIFY_WITH_TIMEOUT(!d.window.TimerShape->isActive(), 5000);
+
+    d.catcher.messages.clear();
+    d.window.DemoPort()->faults().errorFor[zr::link::WriteRoute] = 6;
+    Child<QLineEdit>(d.window.Plc(), "EditNumb")->setText("123456");
+    d.window.Plc()->BtnWriteRouteClick();
+    QTRY_VERIFY_WITH_TIMEOUT(d.window.TimerShape->isActive(), 10000);
+    QCOMPARE(d.window.Shape1->Color(), QColor(255, 0, 0));
+    QCOMPARE(d.catcher.messages.size(), 1);
+    QCOMPARE(d.catcher.messages[0].text,
+             QStringLiteral("Во время записи параметров PLC произошла ошибка. Описание смотрите "
+                            "на закладке Протокол."));
+}
+
+// A schedule read that fails after a hundred records changes nothing in the editor (not the
+// holiday list either) and says so.
+void TestWiring::scheduleReadCutShortLeavesTheEditor()
+{
+    Demo d;
+    d.connect();
+    zr::schedule::SchedulePage* page = d.window.Sched();
+    QVERIFY(
+        !page->Model.LoadRecords({zr::schedule::PackZone({{"07:00", 2, 0, 2}, 1, 1})}).refused());
+    page->Model.SetCoefficient(9);
+    const auto holidays = page->Model.holidays();
+    const auto records = page->Model.committed();
+    QVERIFY(!holidays.isEmpty());
+    QObject::connect(page->GaugeSched, &QProgressBar::valueChanged, [&d](int value) {
+        if (value == 100)
+            d.window.DemoPort()->faults().errorFor[zr::link::ReadSchedule] = 4;
+    });
+    d.window.ActionReadSched->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(d.catcher.messages.size(), 1, 30000);
+    const zr::ui::Message box = d.catcher.messages[0];
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.text, QStringLiteral("Тарифное расписание не прочитано, расписание в редакторе "
+                                      "не изменено.\nПрочитано 101 из 289 записей: чтение "
+                                      "прервано, см. Протокол"));
+    QCOMPARE(page->Model.holidays(), holidays);
+    QCOMPARE(page->Model.committed(), records);
+    QCOMPARE(page->Model.coefficient(), 9);
+    QVERIFY(page->GaugeSched->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(d.window.ActionReadSched->isEnabled(), 5000);
 }
 
 int zr::test::RunWiringTests(int argc, char** argv)

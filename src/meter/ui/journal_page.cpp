@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -33,6 +34,15 @@ using ui::SetupReportList;
 
 namespace
 {
+
+QLabel* NewMark(QWidget* page, const char* name)
+{
+    auto* mark = new QLabel(page);
+    mark->setObjectName(QLatin1String(name));
+    TableRead::SetUpMark(mark);
+    page->layout()->addWidget(mark);
+    return mark;
+}
 
 QWidget* NewPage(QTabWidget* tabs, const char* name, const QString& caption)
 {
@@ -88,11 +98,22 @@ JournalPage::JournalPage(QWidget* parent) : QWidget(parent)
     PageJournal->setObjectName(QStringLiteral("PageJournal"));
     PageJournal->setDocumentMode(true);
     layout->addWidget(PageJournal);
+    auto* progressRow = new QHBoxLayout;
     GaugeJournal = new QProgressBar(this);
     GaugeJournal->setObjectName(QStringLiteral("GaugeJournal"));
     GaugeJournal->setTextVisible(false);
     GaugeJournal->hide();
-    layout->addWidget(GaugeJournal);
+    progressRow->addWidget(GaugeJournal, 1);
+    LabelJournalProgress = new QLabel(this);
+    LabelJournalProgress->setObjectName(QStringLiteral("LabelJournalProgress"));
+    LabelJournalProgress->hide();
+    progressRow->addWidget(LabelJournalProgress);
+    BtnStopJournal = new QPushButton(QStringLiteral("Стоп"), this);
+    BtnStopJournal->setObjectName(QStringLiteral("BtnStopJournal"));
+    BtnStopJournal->setToolTip(QStringLiteral("Остановить чтение; прочитанное останется"));
+    BtnStopJournal->hide();
+    progressRow->addWidget(BtnStopJournal);
+    layout->addLayout(progressRow);
 
     TabYear = NewPage(PageJournal, "TabYear", QStringLiteral("Годовой журнал"));
     AddButtonRow(TabYear, BtnReadJournalYear, BtnExportJournalYear, BtnPrintJournalYear,
@@ -111,14 +132,18 @@ JournalPage::JournalPage(QWidget* parent) : QWidget(parent)
     FitJournalColumns();
     GridJournal->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TabYear->layout()->addWidget(PanelYearTitle);
+    LabelYearMark = NewMark(TabYear, "LabelYearMark");
     TabYear->layout()->addWidget(GridJournal);
 
     TabDiary = NewPage(PageJournal, "TabDiary", QStringLiteral("Журнал событий"));
     AddButtonRow(TabDiary, BtnReadDiary, BtnExportDiary, BtnPrintDiary, QStringLiteral("Diary"))
         ->addStretch();
+    LabelDiaryMark = NewMark(TabDiary, "LabelDiaryMark");
     ListDiary = new QTreeWidget(TabDiary);
     ListDiary->setObjectName(QStringLiteral("ListDiary"));
     SetupReportList(ListDiary, EventJournalCaptions(), true);
+    // Pixels, so that the rows in view can be held in place while records are sorted in.
+    ListDiary->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Room for a full time stamp; measuring 1600 items as they arrive would cost more than
     // the list itself.
     ListDiary->setColumnWidth(
@@ -138,6 +163,7 @@ JournalPage::JournalPage(QWidget* parent) : QWidget(parent)
     row->addWidget(forLabel);
     row->addWidget(DTPHalf);
     row->addStretch();
+    LabelHalfMark = NewMark(TabSheet2, "LabelHalfMark");
     SplitterHalf = new QSplitter(Qt::Vertical, TabSheet2);
     SplitterHalf->setObjectName(QStringLiteral("SplitterHalf"));
     ListHalf = new QTreeWidget(SplitterHalf);
@@ -157,6 +183,7 @@ JournalPage::JournalPage(QWidget* parent) : QWidget(parent)
     connect(BtnReadJournalYear, &QPushButton::clicked, this, &JournalPage::BtnReadJournalYearClick);
     connect(BtnReadDiary, &QPushButton::clicked, this, &JournalPage::BtnReadDiaryClick);
     connect(BtnReadHalf, &QPushButton::clicked, this, &JournalPage::BtnReadHalfClick);
+    connect(BtnStopJournal, &QPushButton::clicked, this, [this] { read_.stop(); });
     connect(BtnExportJournalYear, &QPushButton::clicked, this, [this] {
         ExportWithDialog(this, TableOfGrid(*GridJournal, YearJournalTitle(Output().numberField())));
     });
@@ -184,18 +211,36 @@ void JournalPage::attach(const ui::PageContext& context)
     link_ = context.link;
 }
 
-void JournalPage::Read(link::Batch batch)
+void JournalPage::Read(link::Batch batch, QLabel* mark)
 {
-    batch.progress = [this](int, int) { GaugeJournal->setVisible(true); };
-    batch.drained = [this] { GaugeJournal->setVisible(false); };
-    batch.failed = [this](const QString&) { GaugeJournal->setVisible(false); };
-    batch.cancelled = batch.drained;
-    link_->Enqueue(std::move(batch));
+    for (QPushButton* button : {BtnReadJournalYear, BtnReadDiary, BtnReadHalf})
+        button->setEnabled(false);
+    LabelJournalProgress->setText(ReadProgressText(0, int(batch.requests.size())));
+    LabelJournalProgress->show();
+    BtnStopJournal->show();
+    read_.queue(*link_, std::move(batch), mark,
+                {[this](int done, int total) {
+                     GaugeJournal->setVisible(true);
+                     LabelJournalProgress->setText(ReadProgressText(done, total));
+                 },
+                 [this](ReadEnd) {
+                     GaugeJournal->setVisible(false);
+                     LabelJournalProgress->hide();
+                     BtnStopJournal->hide();
+                     EnableReadButtons();
+                 }});
+}
+
+void JournalPage::EnableReadButtons()
+{
+    for (QPushButton* button : {BtnReadJournalYear, BtnReadDiary, BtnReadHalf})
+        button->setEnabled(meterControls_ && !read_.running());
 }
 
 void JournalPage::BtnReadJournalYearClick()
 {
-    Read(YearJournalBatch([this](const YearJournalMonth& month) { ShowMonth(month); }));
+    Read(YearJournalBatch([this](const YearJournalMonth& month) { ShowMonth(month); }),
+         LabelYearMark);
     ClearDataCells(GridJournal);
     GaugeJournal->setRange(0, kJournalMonths);
     GaugeJournal->setValue(0);
@@ -217,7 +262,8 @@ void JournalPage::BtnReadDiaryClick()
 {
     GaugeJournal->setRange(0, kEventRecords - 1);
     GaugeJournal->setValue(0);
-    Read(EventJournalBatch([this](const EventRecord& record) { ShowEvent(record); }));
+    Read(EventJournalBatch([this](const EventRecord& record) { ShowEvent(record); }),
+         LabelDiaryMark);
     ListDiary->clear();
 }
 
@@ -229,11 +275,24 @@ void JournalPage::ShowEvent(const EventRecord& record)
     auto* item = new QTreeWidgetItem(record.columns);
     // The hint over the "Статус" column explains the status byte.
     item->setToolTip(EventColumnStatus, StatusHint(record.columns[EventColumnStatus]));
+    InsertEvent(item, EventSortKey(record.columns[0]));
+}
+
+void JournalPage::InsertEvent(QTreeWidgetItem* item, int key)
+{
     // The list stays sorted by record number: a binary search finds the place, no re-sort.
-    const int position = SortedInsertPosition(
-        ListDiary->topLevelItemCount(), EventSortKey(record.columns[0]),
-        [this](int i) { return EventSortKey(ListDiary->topLevelItem(i)->text(0)); });
+    const int position = SortedInsertPosition(ListDiary->topLevelItemCount(), key, [this](int i) {
+        return EventSortKey(ListDiary->topLevelItem(i)->text(0));
+    });
+    // An item before the first row in view would push the rows the user looks at down.
+    QTreeWidgetItem* top = ListDiary->itemAt(0, 0);
+    const bool above = top && key < EventSortKey(top->text(0));
+    const int topBefore = above ? ListDiary->visualItemRect(top).top() : 0;
     ListDiary->insertTopLevelItem(position, item);
+    if (above) {
+        QScrollBar* bar = ListDiary->verticalScrollBar();
+        bar->setValue(bar->value() + ListDiary->visualItemRect(top).top() - topBefore);
+    }
 }
 
 void JournalPage::BtnReadHalfClick()
@@ -243,7 +302,7 @@ void JournalPage::BtnReadHalfClick()
     // The date picker offers no earlier day.
     if (!read.ok())
         return;
-    Read(std::move(read.batch));
+    Read(std::move(read.batch), LabelHalfMark);
     ListHalf->clear();
     ChartHalf->Clear();
     ChartHalf->SetTitle(read.title);
@@ -260,8 +319,8 @@ void JournalPage::ShowHalfHour(const HalfHourItem& half)
 
 void JournalPage::setMeterControlsEnabled(bool enabled)
 {
-    for (QPushButton* button : {BtnReadJournalYear, BtnReadDiary, BtnReadHalf})
-        button->setEnabled(enabled);
+    meterControls_ = enabled;
+    EnableReadButtons();
 }
 
 void JournalPage::clearData()
@@ -270,6 +329,8 @@ void JournalPage::clearData()
     ListDiary->clear();
     ListHalf->clear();
     ChartHalf->Clear();
+    for (QLabel* mark : {LabelYearMark, LabelDiaryMark, LabelHalfMark})
+        TableRead::ShowMark(mark, {});
 }
 
 } // namespace zr::meter

@@ -2,6 +2,7 @@
 // Tab "Журналы": yearly journal, event journal and the half-hour power profile.
 
 #include "link/batch.h"
+#include "meter/ui/table_read.h"
 #include "ui/page.h"
 
 #include <QWidget>
@@ -14,6 +15,7 @@ class QSplitter;
 class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace zr::meter
 {
@@ -37,18 +39,23 @@ public:
 
     QTabWidget* PageJournal;
     QProgressBar* GaugeJournal;
+    // While a read runs: "Запись 812 из 1600" and the button that stops it.
+    QLabel* LabelJournalProgress;
+    QPushButton* BtnStopJournal;
 
     QWidget* TabYear;
     QPushButton* BtnReadJournalYear;
     QPushButton* BtnExportJournalYear;
     QPushButton* BtnPrintJournalYear;
     QLabel* PanelYearTitle;
+    QLabel* LabelYearMark; // how the last read of the page ended, when not complete
     QTableWidget* GridJournal;
 
     QWidget* TabDiary;
     QPushButton* BtnReadDiary;
     QPushButton* BtnExportDiary;
     QPushButton* BtnPrintDiary;
+    QLabel* LabelDiaryMark;
     QTreeWidget* ListDiary;
 
     QWidget* TabSheet2;
@@ -56,6 +63,7 @@ public:
     QPushButton* BtnExportHalf;
     QPushButton* BtnPrintHalf;
     QDateEdit* DTPHalf;
+    QLabel* LabelHalfMark;
     QSplitter* SplitterHalf;
     QTreeWidget* ListHalf;
     BarChart* ChartHalf;
@@ -68,10 +76,16 @@ private:
     void ShowMonth(const YearJournalMonth& month);
     void ShowEvent(const EventRecord& record);
     void ShowHalfHour(const HalfHourItem& half);
-    // Queues a journal read; GaugeJournal shows while its answers arrive.
-    void Read(link::Batch batch);
+    // Queues a journal read whose end is marked on `mark`; GaugeJournal shows while its answers
+    // arrive, the count and "Стоп" while it runs. One journal read at a time.
+    void Read(link::Batch batch, QLabel* mark);
+    void EnableReadButtons();
+    // A record sorted in above the rows in view keeps them where they are.
+    void InsertEvent(QTreeWidgetItem* item, int key);
 
     link::MeterLink* link_ = nullptr;
+    TableRead read_;
+    bool meterControls_ = true; // as the buttons start
 };
 
 } // namespace zr::meter

@@ -92,13 +92,16 @@ OperationLogged PlcPage::Logged()
 
 void PlcPage::Queue(link::Batch batch)
 {
-    if (!context_.link)
-        return;
-    if (!batch.ok()) {
-        context_.refuse(window(), batch.refusal);
-        return;
-    }
-    context_.link->Enqueue(std::move(batch));
+    batch.failed = [this](const QString&) {
+        emit writeFailed(QStringLiteral("Во время записи параметров PLC произошла ошибка. "
+                                        "Описание смотрите на закладке Протокол."));
+    };
+    batch.dropped = [this](const QString&) {
+        emit writeFailed(ui::DroppedWriteText(QStringLiteral("Параметры PLC не записаны")));
+    };
+    batch.cutOffText = QStringLiteral(
+        "Запись параметров PLC прервана: проверьте параметры модема и запишите их снова.");
+    context_.enqueueWrite(window(), std::move(batch));
 }
 
 } // namespace zr::meter

@@ -25,6 +25,10 @@ public:
     void BtnWriteRouteClick();
     void ButtonDelRouteClick();
 
+signals:
+    // A write failed or was dropped: the text for the user (the reason is in the traffic log).
+    void writeFailed(const QString& text);
+
 private:
     // Queues the batch; its last request's acknowledgement logs `event`.
     void Queue(link::Batch batch);

@@ -30,6 +30,7 @@ ReadingsPage::ReadingsPage(QWidget* parent) : QWidget(parent)
 
     for (QLineEdit* field : {ui.EditPeak, ui.EditTimePeak, ui.EditPeak_1, ui.EditTimePeak_1})
         MakeParentColoured(field);
+    TableRead::SetUpMark(ui.LabelReadMark);
 
     connect(ui.BtnReadCounter, &QPushButton::clicked, this, &ReadingsPage::BtnReadCounterClick);
     connect(ui.BtnResetDayHour, &QPushButton::clicked, this, &ReadingsPage::BtnResetDayHourClick);
@@ -43,18 +44,28 @@ void ReadingsPage::attach(const ui::PageContext& context)
 
 void ReadingsPage::BtnReadCounterClick()
 {
+    if (!context_.link)
+        return;
     clearData();
-    context_.link->Enqueue(
-        ReadingsBatch([this](const GridReading& reading) { ShowReading(reading); },
-                      [this](const PeaksInfo& peaks) { ShowPeaks(peaks); }));
+    // One read at a time: the phase sums take each tariff once.
+    ui.BtnReadCounter->setEnabled(false);
+    read_.queue(*context_.link,
+                ReadingsBatch([this](const GridReading& reading) { ShowReading(reading); },
+                              [this](const PeaksInfo& peaks) { ShowPeaks(peaks); }),
+                ui.LabelReadMark,
+                {{}, [this](ReadEnd) { ui.BtnReadCounter->setEnabled(meterControls_); }});
 }
 
 void ReadingsPage::ShowReading(const GridReading& reading)
 {
-    if (reading.target == ReadingTarget::Tariff)
+    if (reading.target == ReadingTarget::Tariff) {
         ui.GridValueTarif->item(reading.row, reading.column)->setText(reading.text);
-    else if (reading.target == ReadingTarget::Phase)
-        ui.GridActive->item(reading.row, reading.column)->setText(phaseSums_.add(reading));
+    } else if (reading.target == ReadingTarget::Phase) {
+        // A phase's cell shows its total only: a read cut short leaves it empty.
+        const QString sum = phaseSums_.add(reading);
+        if (phaseSums_.complete(reading.column))
+            ui.GridActive->item(reading.row, reading.column)->setText(sum);
+    }
 }
 
 void ReadingsPage::ShowPeaks(const PeaksInfo& peaks)
@@ -70,7 +81,17 @@ void ReadingsPage::ShowPeaks(const PeaksInfo& peaks)
 void ReadingsPage::BtnResetDayHourClick()
 {
     // No confirmation: the button says what it does.
-    context_.link->Enqueue(ResetBillingReadingsBatch(context_.logOperation));
+    link::Batch reset = ResetBillingReadingsBatch(context_.logOperation);
+    reset.failed = [this](const QString&) {
+        emit writeFailed(QStringLiteral("Во время сброса показаний на РЧД произошла ошибка. "
+                                        "Описание смотрите на закладке Протокол."));
+    };
+    reset.dropped = [this](const QString&) {
+        emit writeFailed(ui::DroppedWriteText(QStringLiteral("Показания на РЧД не сброшены")));
+    };
+    reset.cutOffText = QStringLiteral(
+        "Сброс показаний на РЧД прерван: прочитайте показания, чтобы узнать, выполнен ли он.");
+    context_.enqueueWrite(window(), std::move(reset));
 }
 
 void ReadingsPage::BtnExportClick()
@@ -85,11 +106,13 @@ void ReadingsPage::clearData()
     for (QLineEdit* field : {ui.EditPeak, ui.EditTimePeak, ui.EditPeak_1, ui.EditTimePeak_1})
         field->clear();
     phaseSums_.clear();
+    TableRead::ShowMark(ui.LabelReadMark, {});
 }
 
 void ReadingsPage::setMeterControlsEnabled(bool enabled)
 {
-    ui.BtnReadCounter->setEnabled(enabled);
+    meterControls_ = enabled;
+    ui.BtnReadCounter->setEnabled(enabled && !read_.running());
     ui.BtnResetDayHour->setEnabled(enabled);
 }
 

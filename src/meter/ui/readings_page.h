@@ -2,6 +2,7 @@
 // Tab "Показания": energy readings per tariff and per phase, peak powers.
 
 #include "meter/readings.h"
+#include "meter/ui/table_read.h"
 #include "ui/page.h"
 #include "ui_readings_page.h"
 
@@ -23,6 +24,10 @@ public:
     // The acknowledged reset of the billing readings goes to the context's operation log.
     void attach(const ui::PageContext& context) override;
 
+signals:
+    // The reset of the billing readings failed or was dropped: the text for the user.
+    void writeFailed(const QString& text);
+
 private:
     void BtnReadCounterClick();
     void BtnResetDayHourClick();
@@ -33,6 +38,8 @@ private:
     Ui::ReadingsPage ui;
     ui::PageContext context_;
     PhaseSums phaseSums_;
+    TableRead read_;
+    bool meterControls_ = true; // as the buttons start
 };
 
 } // namespace zr::meter

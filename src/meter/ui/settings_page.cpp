@@ -142,7 +142,7 @@ SettingsWriteInput SettingsPage::input() const
     in.reportedNumber = context_.device ? context_.device->factoryNumberText() : QString();
     in.ddmNumbers = {ui.SpinDDM_A->value(), ui.SpinDDM_B->value(), ui.SpinDDM_C->value()};
     in.ddmModeText = ui.ComboTarifDDM->currentText();
-    in.ddmModeIndex = ui.ComboTarifDDM->findText(in.ddmModeText, Qt::MatchExactly);
+    in.ddmModeIndex = DdmModeIndexOf(in.ddmModeText);
     in.newAddress = ui.SpinNewAddr->value();
     in.newBaudIndex = ui.ComboNewBaud->currentIndex();
     return in;
@@ -187,10 +187,6 @@ void SettingsPage::ActionSettingExecute()
             Acknowledge(ack);
         },
         clock_);
-    if (!batch.ok()) {
-        context_.refuse(window(), batch.refusal);
-        return;
-    }
     // Queued behind a read, the write (and the clock it takes) waits until the read has ended.
     const bool waits = context_.link->batchQueued();
     const auto waiting = std::make_shared<bool>(waits);
@@ -209,10 +205,15 @@ void SettingsPage::ActionSettingExecute()
         emit writeFailed(QStringLiteral("Во время записи установок произошла ошибка. Описание "
                                         "смотрите на закладке Протокол."));
     };
+    batch.dropped = [this, started](const QString&) {
+        started();
+        emit writeFailed(ui::DroppedWriteText(QStringLiteral("Установки не записаны")));
+    };
     batch.cancelled = started;
-    if (waits)
+    batch.cutOffText = QStringLiteral(
+        "Запись установок прервана: часть установок могла не записаться, запишите их снова.");
+    if (context_.enqueueWrite(window(), std::move(batch)) && waits)
         emit notice(kWaitingNotice, true);
-    context_.link->Enqueue(std::move(batch));
 }
 
 void SettingsPage::CheckWritten(const SettingsWriteInput& written)

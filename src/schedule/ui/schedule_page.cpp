@@ -1,6 +1,7 @@
 #include "schedule/ui/schedule_page.h"
 
 #include "link/meter_link.h"
+#include "meter/read_mark.h"
 #include "schedule/ui/holidays_page.h"
 #include "schedule/ui/schedule_editor.h"
 #include "schedule/ui/schedule_files.h"
@@ -8,6 +9,7 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace zr::schedule
 {
@@ -95,6 +97,15 @@ void SchedulePage::ActionSaveTariffExecute()
 
 bool SchedulePage::ActionWriteSchedExecute()
 {
+    // Without zone records the write empties the meter's schedule.
+    if (Model.recordCount() == 0 &&
+        context_.message(this, {QMessageBox::Question, QStringLiteral("Внимание"),
+                                QStringLiteral("В расписании нет ни одной записи зон. Запись "
+                                               "сотрет тарифное расписание счетчика, а праздники "
+                                               "и переносы не будут записаны. Записать пустое "
+                                               "расписание?"),
+                                QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes)
+        return false;
     link::Batch write = BuildScheduleWrite(Model, context_.logOperation);
     if (!write.ok()) {
         context_.refuse(this, write.refusal, QStringLiteral("Внимание"));
@@ -102,18 +113,26 @@ bool SchedulePage::ActionWriteSchedExecute()
     }
     // The write commits the editor's pending changes.
     Redraw();
-    if (!context_.link)
-        return false;
+    const auto answered = std::make_shared<int>(0);
+    write.progress = [answered](int done, int) { *answered = done; };
     write.drained = [this, sent = Model.content()] {
         Model.SetKept(sent);
         emit written();
     };
-    write.failed = [this](const QString&) {
-        emit writeFailed(QStringLiteral("Во время записи тарифного расписания произошла ошибка. "
-                                        "Описание смотрите на закладке Протокол."));
+    write.failed = [this, answered](const QString&) {
+        QString text = QStringLiteral("Во время записи тарифного расписания произошла ошибка. "
+                                      "Описание смотрите на закладке Протокол.");
+        if (ScheduleWriteMayBeIncomplete(*answered))
+            text += QStringLiteral("\nТарифное расписание счетчика может быть неполным: "
+                                   "запишите его снова.");
+        emit writeFailed(text);
     };
-    context_.link->Enqueue(std::move(write));
-    return true;
+    write.dropped = [this](const QString&) {
+        emit writeFailed(ui::DroppedWriteText(QStringLiteral("Тарифное расписание не записано")));
+    };
+    write.cutOffText = QStringLiteral("Запись тарифного расписания прервана: расписание счетчика "
+                                      "может быть неполным, запишите его снова.");
+    return context_.enqueueWrite(this, std::move(write), QStringLiteral("Внимание"));
 }
 
 bool SchedulePage::ActionReadSchedExecute()
@@ -136,6 +155,18 @@ bool SchedulePage::ActionReadSchedExecute()
             read.ApplyTo(Model);
             Redraw();
         });
+    // A read that ends part way changes nothing in the editor.
+    const auto answered = std::make_shared<int>(0);
+    read.progress = [answered](int done, int) { *answered = done; };
+    read.failed = [this, answered](const QString&) {
+        GaugeSched->setVisible(false);
+        context_.message(
+            this, {QMessageBox::Warning, QStringLiteral("Внимание"),
+                   QStringLiteral("Тарифное расписание не прочитано, расписание в редакторе не "
+                                  "изменено.\n") +
+                       meter::ReadMarkText(*answered, kReadRequests, meter::ReadEnd::Failed)});
+    };
+    read.cancelled = [this] { GaugeSched->setVisible(false); };
     context_.link->Enqueue(std::move(read));
     return true;
 }
