@@ -72,6 +72,9 @@ production::ProductionLine* CreateProductionLine(const ProductionControls& contr
     QObject::connect(line, &ProductionLine::notice, window, [window](const production::Notice& n) {
         ui::ShowMessage(window, MessageOf(n));
     });
+    // The clock a settings batch writes is the server's time, also when the computer's clock
+    // could not be set from it.
+    controls.settings->setClock([line] { return line->serverNow(); });
     QObject::connect(controls.settings, &meter::SettingsPage::numberProposalRequested, line,
                      &ProductionLine::BitBtn1Click);
     QObject::connect(controls.fixDb, &QAction::triggered, line,

@@ -64,7 +64,7 @@ struct Rig {
         QObject::connect(&settings, &SettingsPage::notice, [this](const QString& text, bool shown) {
             notices.append({text, shown});
         });
-        Child<QTimer>(&link, "Timer1")->setInterval(sendPauseMs);
+        link.setSendPause(sendPauseMs);
         link.ActionConnectExecute(zr::sim::kDemoPortName);
     }
     zr::sim::MeterState& meter() { return port.meter().state(); }

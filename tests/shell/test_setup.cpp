@@ -19,6 +19,7 @@
 #include "shell/help_file.h"
 #include "shell/indicator_shape.h"
 #include "shell/main_window.h"
+#include "shell/notice_board.h"
 #include "shell/protocol_page.h"
 #include "shell/status_panels.h"
 #include "sim/demo.h"
@@ -704,7 +705,7 @@ void TestSetup::windowAroundTheSettingsWrite()
     d.window.ActionSetting->trigger();
     d.window.ActionSetting->trigger(); // behind the first
     QCOMPARE(notice->text(), waiting);
-    zr::shell::ShowNotice(notice, QStringLiteral("newer"));
+    d.window.Notices()->set(QStringLiteral("other"), QStringLiteral("newer"));
     QTRY_VERIFY_WITH_TIMEOUT(!d.window.Link()->batchQueued(), 10000);
     QCOMPARE(notice->text(), QStringLiteral("newer"));
     QVERIFY(d.catcher.messages.isEmpty());

@@ -978,9 +978,12 @@ void TestWiring::scheduleReadCutShortLeavesTheEditor()
         if (value == 100)
             d.window.DemoPort()->faults().errorFor[zr::link::ReadSchedule] = 4;
     });
+    // The edited schedule's question first: not saved, the read goes on.
+    d.catcher.answer = QMessageBox::No;
     d.window.ActionReadSched->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(d.catcher.messages.size(), 1, 30000);
-    const zr::ui::Message box = d.catcher.messages[0];
+    QTRY_COMPARE_WITH_TIMEOUT(d.catcher.messages.size(), 2, 30000);
+    QCOMPARE(d.catcher.messages[0].text, QStringLiteral("Расписание изменено. Сохранить в файл?"));
+    const zr::ui::Message box = d.catcher.messages[1];
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.text, QStringLiteral("Тарифное расписание не прочитано, расписание в редакторе "
                                       "не изменено.\nПрочитано 101 из 289 записей: чтение "
