@@ -1,6 +1,8 @@
 #include "shell/about_window.h"
 
 #include "shell/application.h"
+#include "shell/help_file.h"
+#include "ui/message.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -55,6 +57,18 @@ void AboutWindow::showEvent(QShowEvent* event)
     // Memory figures change while the program runs; read them each time the window opens.
     LabelMemory->setText(MemoryText(platform::PhysicalMemory()));
     QDialog::showEvent(event);
+}
+
+void OpenHelp(QWidget* window, const QString& helpPath, const QStringList& guideFiles,
+              const std::function<void(const QString& path)>& open)
+{
+    const QString file = ChooseHelpFile(helpPath, guideFiles);
+    if (file.isEmpty()) {
+        ui::ShowMessage(
+            window, {QMessageBox::Information, QStringLiteral("Справка"), NoHelpText(helpPath)});
+        return;
+    }
+    open(file);
 }
 
 } // namespace zr::shell

@@ -1,9 +1,11 @@
 #pragma once
-// Window "О программе": product, title, version and the machine's physical memory.
+// Window "О программе": product, title, version and the machine's physical memory; the help.
 
 #include "platform/memory.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QLabel;
 
@@ -24,5 +26,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
+
+// "Справка": opens the help file or the user guide (ChooseHelpFile) by `open`, or says that
+// there is none.
+void OpenHelp(QWidget* window, const QString& helpPath, const QStringList& guideFiles,
+              const std::function<void(const QString& path)>& open);
 
 } // namespace zr::shell

@@ -12,7 +12,6 @@
 #include "shell/about_window.h"
 #include "shell/application.h"
 #include "shell/db_page.h"
-#include "shell/help_file.h"
 #include "shell/kept_controls.h"
 #include "shell/line_controller.h"
 #include "shell/link_parts.h"
@@ -111,7 +110,6 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
     CreateLink(ports);
     ShowLinkStatus(*link_, panels, *line_);
     CreateOperationLog();
-    AttachPages();
     if (modes_.production) {
         production_ = CreateProductionLine({this, pages_->settings, panel_, ActionFixDb,
                                             StatusPanelRecords, QFileInfo(logPath_).absolutePath()},
@@ -120,6 +118,7 @@ MainWindow::MainWindow(const StartUp& startUp, const std::optional<Modes>& modes
                 [this] { ShowResult(true); });
         identify = [this] { production_->Identify(); };
     }
+    AttachPages();
     Timer3Timer();
     PageControl1->setCurrentIndex(0);
     SetMeterControlsEnabled(false);
@@ -161,12 +160,7 @@ void MainWindow::CreatePages()
 void MainWindow::ApplyModes()
 {
     pages_->applyModes(modes_);
-    const bool office = !modes_.production;
-    NSched->menuAction()->setVisible(office);
-    for (QAction* action :
-         {ActionNewSched, ActionLoadTariff, ActionSaveTariff, ActionWriteSched, ActionReadSched})
-        action->setVisible(office);
-    ActionFixDb->setVisible(modes_.production);
+    ShowModeActions(*this, modes_.production);
     panel_->setScannerVisible(modes_.production);
 }
 
@@ -252,34 +246,20 @@ void MainWindow::AttachPages()
     pages_->attach(context);
 
     PageEnds ends;
-    // A drained write shows green; on the production line the programmed meter is recorded
-    // before the display forgets it. A failed one shows red and says so.
-    ends.settingsWritten = [this](const meter::SettingsWriteInput& written) {
+    // A drained write shows green, a failed one red with its text.
+    ends.settingsWritten = [this](const meter::SettingsWriteInput&) {
         ShowResult(true);
-        if (production_)
-            production_->RecordAfterSettings(written);
         ResetMeterData();
     };
     ends.scheduleWritten = [this] { ShowResult(true); };
     ends.writeFailed = [this](const QString& text) {
         ShowResult(false);
-        if (production_) // frees a number reserved for the batch, once the link has returned
-            QMetaObject::invokeMethod(production_, &production::ProductionLine::SettingsFailed,
-                                      Qt::QueuedConnection);
         ui::ShowMessage(this, {QMessageBox::Critical, QStringLiteral("Ошибка"), text});
     };
     // A queued batch keeps the meter-dependent controls off until the queue drains.
     ends.transferQueued = [this] { SetMeterControlsEnabled(false); };
-    // On the production line the PC clock comes from the server first, since the batch writes it
-    // into the meter, and a new number is checked; without the server nothing is written.
-    ends.settingsMayStart = [this] {
-        if (!production_)
-            return true;
-        if (!production_->PrepareSettings())
-            return false;
-        Timer3Timer(); // the clock fields follow the server's time just read
-        return true;
-    };
+    if (production_) // the clock fields follow the server's time just read
+        JoinPageEnds(*production_, ends, [this] { Timer3Timer(); });
     ConnectPages(*pages_, *this, *panel_, *PageControl1, ends);
     connect(pages_->settings, &meter::SettingsPage::notice, notices_,
             [this](const QString& text, bool shown) {
@@ -294,13 +274,7 @@ void MainWindow::LogOperation(const QString& event)
 
 void MainWindow::N20Click()
 {
-    const QString file = ChooseHelpFile(helpPath_, guideFiles_);
-    if (file.isEmpty()) {
-        ui::ShowMessage(
-            this, {QMessageBox::Information, QStringLiteral("Справка"), NoHelpText(helpPath_)});
-        return;
-    }
-    openFile(file);
+    OpenHelp(this, helpPath_, guideFiles_, openFile);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

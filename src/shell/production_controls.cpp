@@ -5,6 +5,7 @@
 #include "production/scanner.h"
 #include "shell/application.h"
 #include "shell/connection_panel.h"
+#include "shell/page_wiring.h"
 #include "shell/status_panels.h"
 
 #include <QAction>
@@ -90,6 +91,26 @@ production::ProductionLine* CreateProductionLine(const ProductionControls& contr
     if (panel->CheckScaner->isChecked())
         scanner->StartUp();
     return line;
+}
+
+void JoinPageEnds(production::ProductionLine& line, PageEnds& ends, std::function<void()> clockRead)
+{
+    using production::ProductionLine;
+    ends.settingsWritten =
+        [&line, written = ends.settingsWritten](const meter::SettingsWriteInput& input) {
+            line.RecordAfterSettings(input);
+            written(input);
+        };
+    ends.writeFailed = [&line, failed = ends.writeFailed](const QString& text) {
+        QMetaObject::invokeMethod(&line, &ProductionLine::SettingsFailed, Qt::QueuedConnection);
+        failed(text);
+    };
+    ends.settingsMayStart = [&line, clockRead] {
+        if (!line.PrepareSettings())
+            return false;
+        clockRead();
+        return true;
+    };
 }
 
 } // namespace zr::shell

@@ -1,10 +1,12 @@
 #pragma once
-// The window's side of the production line: the controls that drive it and the message boxes
-// of its notices.
+// The window's side of the production line: the controls that drive it, the message boxes of
+// its notices and its part in the ends of the pages' write batches.
 
 #include "production/db_options.h"
 #include "production/notice.h"
 #include "ui/message.h"
+
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -24,6 +26,7 @@ namespace zr::shell
 {
 
 class ConnectionPanel;
+struct PageEnds;
 
 struct ProductionControls {
     QWidget* window = nullptr;               // the notices' message boxes sit over it
@@ -46,5 +49,12 @@ ui::Message MessageOf(const production::Notice& notice);
 production::ProductionLine* CreateProductionLine(const ProductionControls& controls,
                                                  meter::DeviceState& device,
                                                  const production::DbOptions& options);
+
+// Adds the production line to the window's batch ends: a programmed meter is recorded before
+// the display forgets it, a failed batch frees the number reserved for it (once the link has
+// returned), and a settings batch starts only once the server's clock has been read (then
+// `clockRead` runs) and a new number checked.
+void JoinPageEnds(production::ProductionLine& line, PageEnds& ends,
+                  std::function<void()> clockRead);
 
 } // namespace zr::shell

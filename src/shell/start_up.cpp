@@ -12,8 +12,8 @@ StartUpPlan PlanStartUp(const QString& workingDirectory, bool markerPresent,
         plan.kept = loaded->values;
         plan.problems = loaded->problems;
     }
-    plan.modes = fixedModes ? *fixedModes
-                            : DecideModes(markerPresent, plan.kept.master, plan.kept.noUser);
+    plan.modes =
+        fixedModes ? *fixedModes : DecideModes(markerPresent, plan.kept.master, plan.kept.noUser);
     // Both files belong to the directory the program was started in, not to the executable's.
     plan.helpPath = HelpPath(workingDirectory);
     plan.logPath = OperationLogPath(workingDirectory);

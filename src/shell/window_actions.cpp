@@ -183,4 +183,14 @@ WindowActions BuildWindowActions(QMainWindow& window)
     return built;
 }
 
+void ShowModeActions(const WindowActions& actions, bool production)
+{
+    actions.NSched->menuAction()->setVisible(!production);
+    for (QAction* action :
+         {actions.ActionNewSched, actions.ActionLoadTariff, actions.ActionSaveTariff,
+          actions.ActionWriteSched, actions.ActionReadSched})
+        action->setVisible(!production);
+    actions.ActionFixDb->setVisible(production);
+}
+
 } // namespace zr::shell

@@ -40,4 +40,7 @@ struct WindowActions {
 // Creates the actions, the menu bar and the tool bar of `window` (which owns them all).
 WindowActions BuildWindowActions(QMainWindow& window);
 
+// The schedule's menu and actions belong to the office; `ActionFixDb` to the production line.
+void ShowModeActions(const WindowActions& actions, bool production);
+
 } // namespace zr::shell

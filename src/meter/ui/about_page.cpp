@@ -169,7 +169,9 @@ void AboutPage::attach(const ui::PageContext& context)
     DeviceState& device = *context.device;
     connect(&device, &DeviceState::versionRead, this, &AboutPage::ShowVersion);
     connect(&device, &DeviceState::factoryNumberRead, this, &AboutPage::ShowFactoryNumber);
-    connect(&device, &DeviceState::clockRead, this, &AboutPage::ShowClock);
+    // The drift a handler of the same answer measured before this one stays shown.
+    connect(&device, &DeviceState::clockRead, this,
+            [this, &device](const ClockInfo& info) { ShowClock(info, device.values().drift); });
     connect(&device, &DeviceState::powerRead, this,
             [this](const PowerInfo& info) { SetTextIfChanged(EditPower, info.text); });
     connect(&device, &DeviceState::indicationRead, this, &AboutPage::ShowIndication);
@@ -199,9 +201,9 @@ void AboutPage::ShowFactoryNumber(const FactoryNumberInfo& info)
     SetTextIfChanged(EditNumber, info.text);
 }
 
-void AboutPage::ShowClock(const ClockInfo& info)
+void AboutPage::ShowClock(const ClockInfo& info, std::optional<double> drift)
 {
-    SetTextIfChanged(EditDelta, QString());
+    SetTextIfChanged(EditDelta, drift ? FormatDrift(*drift) : QString());
     SetTextIfChanged(EditSummer, info.summer);
     SetTextIfChanged(EditTariff, info.tariffText);
     SetTextIfChanged(EditTest, info.test);

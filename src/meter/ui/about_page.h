@@ -56,7 +56,7 @@ private:
     void ShowConnected(bool connected);
     void ShowVersion(const VersionInfo& info);
     void ShowFactoryNumber(const FactoryNumberInfo& info);
-    void ShowClock(const ClockInfo& info);
+    void ShowClock(const ClockInfo& info, std::optional<double> drift);
     void ShowIndication(const IndicationInfo& info);
     void ShowDdmStatus(const DdmStatusInfo& info);
     void ShowRunningTime(const RunningTimeInfo& info);
