@@ -28,4 +28,12 @@ bool PageContext::enqueueWrite(QWidget* page, link::Batch batch, const QString& 
     return true;
 }
 
+void SayWriteTrouble(link::Batch& batch, const QString& failedText, const QString& notDone,
+                     const QString& cutOffText, std::function<void(const QString&)> report)
+{
+    batch.failed = [report, failedText](const QString&) { report(failedText); };
+    batch.dropped = [report, notDone](const QString&) { report(DroppedWriteText(notDone)); };
+    batch.cutOffText = cutOffText;
+}
+
 } // namespace zr::ui

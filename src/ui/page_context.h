@@ -50,4 +50,10 @@ struct PageContext {
 // ("Установки не записаны").
 QString DroppedWriteText(const QString& result);
 
+// What a write batch says when it does not end well, through `report`: `failedText` when its
+// exchange failed, DroppedWriteText(`notDone`) when it was dropped unsent behind another batch's
+// failure; `cutOffText` is added to the box of a line lost while it ran.
+void SayWriteTrouble(link::Batch& batch, const QString& failedText, const QString& notDone,
+                     const QString& cutOffText, std::function<void(const QString&)> report);
+
 } // namespace zr::ui

@@ -92,15 +92,14 @@ OperationLogged PlcPage::Logged()
 
 void PlcPage::Queue(link::Batch batch)
 {
-    batch.failed = [this](const QString&) {
-        emit writeFailed(QStringLiteral("Во время записи параметров PLC произошла ошибка. "
-                                        "Описание смотрите на закладке Протокол."));
-    };
-    batch.dropped = [this](const QString&) {
-        emit writeFailed(ui::DroppedWriteText(QStringLiteral("Параметры PLC не записаны")));
-    };
-    batch.cutOffText = QStringLiteral(
-        "Запись параметров PLC прервана: проверьте параметры модема и запишите их снова.");
+    ui::SayWriteTrouble(
+        batch,
+        QStringLiteral("Во время записи параметров PLC произошла ошибка. "
+                       "Описание смотрите на закладке Протокол."),
+        QStringLiteral("Параметры PLC не записаны"),
+        QStringLiteral(
+            "Запись параметров PLC прервана: проверьте параметры модема и запишите их снова."),
+        [this](const QString& text) { emit writeFailed(text); });
     context_.enqueueWrite(window(), std::move(batch));
 }
 

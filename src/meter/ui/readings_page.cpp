@@ -82,15 +82,14 @@ void ReadingsPage::BtnResetDayHourClick()
 {
     // No confirmation: the button says what it does.
     link::Batch reset = ResetBillingReadingsBatch(context_.logOperation);
-    reset.failed = [this](const QString&) {
-        emit writeFailed(QStringLiteral("Во время сброса показаний на РЧД произошла ошибка. "
-                                        "Описание смотрите на закладке Протокол."));
-    };
-    reset.dropped = [this](const QString&) {
-        emit writeFailed(ui::DroppedWriteText(QStringLiteral("Показания на РЧД не сброшены")));
-    };
-    reset.cutOffText = QStringLiteral(
-        "Сброс показаний на РЧД прерван: прочитайте показания, чтобы узнать, выполнен ли он.");
+    ui::SayWriteTrouble(
+        reset,
+        QStringLiteral("Во время сброса показаний на РЧД произошла ошибка. "
+                       "Описание смотрите на закладке Протокол."),
+        QStringLiteral("Показания на РЧД не сброшены"),
+        QStringLiteral(
+            "Сброс показаний на РЧД прерван: прочитайте показания, чтобы узнать, выполнен ли он."),
+        [this](const QString& text) { emit writeFailed(text); });
     context_.enqueueWrite(window(), std::move(reset));
 }
 
