@@ -20,6 +20,9 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cp
 deb=$(ls "$scratch"/out/zr347_*.deb)
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 field() { dpkg-deb -f "$deb" "$1"; }
+# Whether text $2 holds $1; the text is read whole first, since `grep -q` in a pipe may stop the
+# writer early, which pipefail counts as a failure.
+holds() { grep -q -- "$1" <<<"$2"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 echo "Recommends: $(field Recommends)"
@@ -27,12 +30,12 @@ echo "Recommends: $(field Recommends)"
 [ "$(field Version)" = "$version" ] || fail "Version $(field Version), expected $version"
 [ "$(field Section)" = electronics ] || fail "Section"
 [ -n "$(field Maintainer)" ] || fail "Maintainer"
-field Description | grep -q "ZR-347" || fail "Description"
+holds "ZR-347" "$(field Description)" || fail "Description"
 # Computed from the binaries, plus the Russian dialogs.
 for needed in libqt6widgets6 libqt6serialport6 libqt6sql6 libc6 qt6-translations-l10n; do
   grep -q "\b$needed\b" <<<"$depends" || fail "Depends lacks $needed"
 done
-field Recommends | grep -q "libqt6sql6-odbc" || fail "Recommends lacks libqt6sql6-odbc"
+holds "libqt6sql6-odbc" "$(field Recommends)" || fail "Recommends lacks libqt6sql6-odbc"
 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
@@ -59,11 +62,11 @@ grep -q "<release version=\"$version\"" "$share/metainfo/com.quenvoll.zr347.meta
 program="$root/usr/bin/zr347"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --version)" = "zr347 $version" ] ||
   fail "--version"
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help | grep -q -- "--demo" ||
+holds "--demo" "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help)" ||
   fail "--help"
-"$root/usr/bin/zr347-sim" --help | grep -q -- "--pty" || fail "zr347-sim --help"
+holds "--pty" "$("$root/usr/bin/zr347-sim" --help)" || fail "zr347-sim --help"
 # The command-line program reads the demo meter from the package alone.
-(cd "$scratch" && "$root/usr/bin/zr347-cli" --demo info --format json) | grep -q '"factoryNumber": 347015' ||
+holds '"factoryNumber": 347015' "$(cd "$scratch" && "$root/usr/bin/zr347-cli" --demo info --format json)" ||
   fail "zr347-cli --demo info"
 
 # The unpacked program on a display of its own, in a working folder without a help file.
