@@ -26,12 +26,24 @@
 namespace
 {
 
-// Starts zr347-sim on a new pseudo-terminal reached through `linkPath`.
-bool StartSim(QProcess& sim, const QString& linkPath)
-{
-    sim.start(QStringLiteral(ZR_SIM_TOOL), {"--pty", "--link", linkPath, "--number", "123456"});
-    return sim.waitForStarted() && sim.waitForReadyRead(10000);
-}
+// zr347-sim on a new pseudo-terminal reached through `path`, offered to the window as a port.
+struct SimLine {
+    QTemporaryDir dir;
+    QString path = dir.filePath("line");
+    QProcess sim;
+
+    bool start()
+    {
+        sim.start(QStringLiteral(ZR_SIM_TOOL), {"--pty", "--link", path, "--number", "123456"});
+        return dir.isValid() && sim.waitForStarted() && sim.waitForReadyRead(10000);
+    }
+    zr::shell::PortOptions ports() const
+    {
+        zr::shell::PortOptions options;
+        options.extraPorts = {path};
+        return options;
+    }
+};
 
 double CpuSeconds()
 {
@@ -53,18 +65,14 @@ private slots:
 
 void TestLostPort::lossEndsConnection()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath("line");
-    QProcess sim;
-    QVERIFY(StartSim(sim, path));
+    SimLine line;
+    QVERIFY(line.start());
+    QProcess& sim = line.sim;
 
     zr::test::MessageCatcher catcher;
-    zr::shell::PortOptions ports;
-    ports.extraPorts = {path};
-    zr::shell::MainWindow window(zr::shell::Modes{}, ports);
+    zr::shell::MainWindow window(zr::shell::Modes{}, line.ports());
     window.show();
-    QCOMPARE(window.Connection()->ComboPort->currentText(), path);
+    QCOMPARE(window.Connection()->ComboPort->currentText(), line.path);
     window.ActionConnect->trigger();
     zr::link::MeterLink& link = *window.Link();
     QTRY_VERIFY_WITH_TIMEOUT(link.exchangeCount() > zr::link::kIdleSteps, 30000);
@@ -86,7 +94,7 @@ void TestLostPort::lossEndsConnection()
     const zr::ui::Message& message = catcher.messages.first();
     QCOMPARE(message.icon, QMessageBox::Critical);
     QCOMPARE(message.caption, QStringLiteral("Ошибка"));
-    QVERIFY2(message.text.contains(path), qPrintable(message.text));
+    QVERIFY2(message.text.contains(line.path), qPrintable(message.text));
     // The cause as the line shows it now, not a text left over from an earlier call.
     QVERIFY2(message.text.contains(QStringLiteral("устройство отключено от компьютера")),
              qPrintable(message.text));
@@ -109,7 +117,7 @@ void TestLostPort::lossEndsConnection()
     QCOMPARE(catcher.messages.size(), 1);
 
     // The line is back: connecting works as before.
-    QVERIFY(StartSim(sim, path));
+    QVERIFY(line.start()); // the same path again
     window.ActionConnect->trigger();
     QVERIFY(link.connected());
     // Forgotten on connecting, learnt from the meter again.
@@ -127,15 +135,11 @@ void TestLostPort::lossEndsConnection()
 // meter's schedule may be incomplete.
 void TestLostPort::lossDuringAWriteSaysItWasCutOff()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath("line");
-    QProcess sim;
-    QVERIFY(StartSim(sim, path));
+    SimLine line;
+    QVERIFY(line.start());
+    QProcess& sim = line.sim;
     zr::test::MessageCatcher catcher;
-    zr::shell::PortOptions ports;
-    ports.extraPorts = {path};
-    zr::shell::MainWindow window(zr::shell::Modes{}, ports);
+    zr::shell::MainWindow window(zr::shell::Modes{}, line.ports());
     window.ActionConnect->trigger();
     zr::link::MeterLink& link = *window.Link();
     QTRY_VERIFY_WITH_TIMEOUT(window.ActionWriteSched->isEnabled(), 30000);
@@ -156,7 +160,7 @@ void TestLostPort::lossDuringAWriteSaysItWasCutOff()
     const QString text = catcher.messages.first().text;
     QVERIFY2(text.startsWith(QStringLiteral("Связь через порт %1 прервана: устройство "
                                             "отключено от компьютера.")
-                                 .arg(path)),
+                                 .arg(line.path)),
              qPrintable(text));
     QVERIFY2(text.endsWith(QStringLiteral("\nЗапись тарифного расписания прервана: расписание "
                                           "счетчика может быть неполным, запишите его снова.")),
