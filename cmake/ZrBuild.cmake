@@ -21,6 +21,17 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   endif()
 endif()
 
+# A clean build compiles each target's sources together in batches (unity build): the precompiled
+# header is loaded and the project's own headers are parsed once per batch instead of once per file.
+# Names private to a file must therefore be unique within its target. A tree that is edited file by
+# file may turn it off (-DZR_UNITY_BUILD=OFF) to recompile single files.
+option(ZR_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(CMAKE_UNITY_BUILD ${ZR_UNITY_BUILD})
+if(ZR_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # A source file included into a batch is not a header, whatever GCC's check for headers thinks.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
 # Qt's headers dominate every compile. Two precompiled headers serve all targets: one of Qt Core
 # for the core (which must not see the widgets) and one with Qt Widgets for the pages, the window
 # and their tests.

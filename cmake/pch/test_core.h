@@ -1,4 +1,5 @@
 // The core set with Qt Test, for the tests of the core libraries.
 #include "core.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>

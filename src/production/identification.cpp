@@ -15,11 +15,6 @@ Notice Stop(const QString& text)
     return Notice{kStopped, text, true};
 }
 
-Notice DbError(const ProductionDb& db)
-{
-    return Notice{QString(), db.lastError(), false};
-}
-
 } // namespace
 
 QString LoginForLookup(const QString& login)
@@ -32,7 +27,7 @@ Identification Identify(ProductionDb& db, const QString& computerName, const QSt
     Identification result;
     Identity& id = result.identity;
     if (!db.QueryComputer(computerName, &id.computerId)) {
-        result.notice = DbError(db);
+        result.notice = Notice::DbError(db.lastError());
         return result;
     }
     if (id.computerId == 0) {
@@ -41,7 +36,7 @@ Identification Identify(ProductionDb& db, const QString& computerName, const QSt
     }
     const QString name = LoginForLookup(login);
     if (!db.QueryPerson(name, &id.personId)) {
-        result.notice = DbError(db);
+        result.notice = Notice::DbError(db.lastError());
         return result;
     }
     if (id.personId == 0) {
@@ -49,7 +44,7 @@ Identification Identify(ProductionDb& db, const QString& computerName, const QSt
         return result;
     }
     if (!db.QueryPlant(id.computerId, &id.plantId)) {
-        result.notice = DbError(db);
+        result.notice = Notice::DbError(db.lastError());
         return result;
     }
     if (id.plantId == 0) {
@@ -66,7 +61,7 @@ ServerClock SetClockFromServer(ProductionDb& db)
     ServerClock clock;
     QDateTime now;
     if (!db.QueryTime(&now)) {
-        clock.notice = DbError(db);
+        clock.notice = Notice::DbError(db.lastError());
         return clock;
     }
     clock.read = now.isValid();

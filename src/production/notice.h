@@ -15,6 +15,8 @@ struct Notice {
     // result indicator shows after ActionFixDb.
     bool recordFailed = false;
     bool isEmpty() const { return text.isEmpty(); }
+    // A database error outside a record.
+    static Notice DbError(const QString& text) { return Notice{QString(), text}; }
 };
 
 } // namespace zr::production

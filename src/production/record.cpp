@@ -16,11 +16,6 @@ Notice NotRegistered()
     return Notice{kRecordCaption, QStringLiteral("Номер прибора не описан в БД. Установите его.")};
 }
 
-Notice DbError(const ProductionDb& db)
-{
-    return Notice{QString(), db.lastError()};
-}
-
 const QString kModemTaken = QStringLiteral(
     "Счетчик с таким Plm-номером уже существует. Обратитесь к главному конструктору прибора.");
 
@@ -108,7 +103,7 @@ Proposal ProposeNumber(ProductionDb& db)
     Proposal proposal;
     int number = 0;
     if (!db.QueryMaxSql(kMeterTypeId, &number))
-        proposal.notice = DbError(db);
+        proposal.notice = Notice::DbError(db.lastError());
     else if (number != 0)
         proposal.number = number;
     return proposal;
@@ -118,7 +113,7 @@ LastProgrammed LookupLastProgrammed(ProductionDb& db, int number)
 {
     LastProgrammed last;
     if (!db.QueryDelta(number, kMeterTypeId, &last.date))
-        last.notice = DbError(db);
+        last.notice = Notice::DbError(db.lastError());
     return last;
 }
 
@@ -180,7 +175,7 @@ NumberCheck CheckNewNumber(ProductionDb& db, int number)
     NumberCheck check;
     int electroId = 0;
     if (!db.QueryCheckNumber(number, kMeterTypeId, &electroId)) {
-        check.notice = DbError(db);
+        check.notice = Notice::DbError(db.lastError());
         return check;
     }
     check.reachable = true;
@@ -203,7 +198,7 @@ NumberCheck CheckNewNumber(ProductionDb& db, int number)
     if (!ok) {
         db.rollback();
         check.reachable = false;
-        check.notice = DbError(db);
+        check.notice = Notice::DbError(db.lastError());
         return check;
     }
     if (check.programmed.found)

@@ -38,7 +38,7 @@ FileChoice RunDialog(QWidget* parent, const FileRequest& request)
     return {dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
 }
 
-FileDialogHandler& Handler()
+FileDialogHandler& DialogHandler()
 {
     static FileDialogHandler handler = RunDialog;
     return handler;
@@ -65,7 +65,7 @@ FileChoice ChooseFile(QWidget* parent, FileRequest request)
     FileChoice choice;
     {
         const CurrentDirectoryKeeper keeper;
-        choice = Handler()(parent, request);
+        choice = DialogHandler()(parent, request);
     }
     if (!choice.path.isEmpty())
         Folders()[request.kind] = QFileInfo(choice.path).absolutePath();
@@ -74,8 +74,8 @@ FileChoice ChooseFile(QWidget* parent, FileRequest request)
 
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler)
 {
-    FileDialogHandler previous = std::move(Handler());
-    Handler() = std::move(handler);
+    FileDialogHandler previous = std::move(DialogHandler());
+    DialogHandler() = std::move(handler);
     return previous;
 }
 

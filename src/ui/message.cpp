@@ -12,7 +12,7 @@ QMessageBox::StandardButton ShowModal(QWidget* parent, const Message& message)
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-MessageHandler& Handler()
+MessageHandler& BoxHandler()
 {
     static MessageHandler handler = ShowModal;
     return handler;
@@ -22,13 +22,13 @@ MessageHandler& Handler()
 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, const Message& message)
 {
-    return Handler()(parent, message);
+    return BoxHandler()(parent, message);
 }
 
 MessageHandler SetMessageHandler(MessageHandler handler)
 {
-    MessageHandler previous = std::move(Handler());
-    Handler() = std::move(handler);
+    MessageHandler previous = std::move(BoxHandler());
+    BoxHandler() = std::move(handler);
     return previous;
 }
 

@@ -1,7 +1,7 @@
 #include "link/frame.h"
 #include "support/hex.h"
 
-#include <QtTest>
+#include <QTest>
 
 using zr::test::Hex;
 using namespace zr::frame;

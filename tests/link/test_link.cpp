@@ -10,7 +10,8 @@
 #include "support/hex.h"
 #include "support/response.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace zr::link;
 using zr::frame::AppendCrc;

@@ -1,7 +1,7 @@
 #include "meter/encodings.h"
 #include "support/hex.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 using namespace zr::meter;

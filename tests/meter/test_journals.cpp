@@ -11,7 +11,7 @@
 #include "support/hex.h"
 #include "support/response.h"
 
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <random>

@@ -4,7 +4,7 @@
 
 #include "support/hex.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zr::meter;
 using zr::test::FramesText;

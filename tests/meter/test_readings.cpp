@@ -10,7 +10,7 @@
 #include "support/hex.h"
 #include "support/response.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zr::meter;
 using namespace zr::test;

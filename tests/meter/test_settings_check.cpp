@@ -7,7 +7,7 @@
 #include "support/hex.h"
 #include "support/response.h"
 
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using namespace zr::meter;

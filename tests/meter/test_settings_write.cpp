@@ -5,7 +5,7 @@
 
 #include "support/hex.h"
 
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <optional>
 

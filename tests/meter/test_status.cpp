@@ -1,6 +1,6 @@
 #include "meter/status.h"
 
-#include <QtTest>
+#include <QTest>
 
 using zr::meter::DecodeStatus;
 

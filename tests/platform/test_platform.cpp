@@ -3,7 +3,8 @@
 #include "platform/system_names.h"
 #include "support/hex.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #ifndef Q_OS_WIN
 #include "support/pty.h"

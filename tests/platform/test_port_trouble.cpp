@@ -3,7 +3,9 @@
 
 #include "platform/port_trouble.h"
 
-#include <QtTest>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
 
 #ifndef Q_OS_WIN
 #include "support/pty.h"

@@ -4,8 +4,8 @@
 #include "sim/demo.h"
 
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 
 namespace zr::production::test
 {

@@ -9,7 +9,7 @@
 #include "production/record.h"
 
 #include <QCoreApplication>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using namespace zr::production;

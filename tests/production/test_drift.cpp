@@ -5,7 +5,7 @@
 #include "production/identification.h"
 #include "production/record.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 #include <optional>
 

@@ -4,7 +4,7 @@
 #include "meter/settings_write.h"
 #include "production/meter_record.h"
 
-#include <QtTest>
+#include <QTest>
 #include <optional>
 
 using namespace zr;

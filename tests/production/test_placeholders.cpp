@@ -2,7 +2,7 @@
 
 #include "production/odbc_statement.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zr::production;
 

@@ -5,7 +5,7 @@
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #ifndef Q_OS_WIN
 #include "support/pty.h"

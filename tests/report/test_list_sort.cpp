@@ -1,6 +1,6 @@
 #include "report/list_sort.h"
 
-#include <QtTest>
+#include <QTest>
 
 using zr::report::Compare;
 

@@ -1,5 +1,5 @@
 #include <QCoreApplication>
-#include <QtTest>
+#include <QTest>
 
 QObject* NewPackedTest();
 QObject* NewModelTest();

@@ -4,7 +4,7 @@
 #include "schedule/model.h"
 #include "support/hex.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace zr::schedule::test
 {

@@ -1,6 +1,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 QObject* NewDayBarTest();
 QObject* NewEditorTest();

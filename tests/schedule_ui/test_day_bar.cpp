@@ -5,14 +5,14 @@
 #include "schedule/ui/tariff_colors.h"
 
 #include <QImage>
-#include <QtTest>
+#include <QTest>
 
 using namespace zr::schedule;
 
 namespace
 {
 
-const QColor kDarkGrey(128, 128, 128);
+const QColor kNoZoneGrey(128, 128, 128);
 constexpr int kWidth = 720;
 
 AList Rec(const char* time, int tariff, int limit, int limitTariff)
@@ -27,12 +27,12 @@ int X(int hour, int minute)
     return kWidth * (hour * 60 + minute) / 1439;
 }
 
-struct Fixture {
+struct BarFixture {
     Schedule model;
     TariffColors colors;
     DayBar bar{&model, &colors};
 
-    Fixture()
+    BarFixture()
     {
         QVector<QByteArray> packed;
         for (const AList& r :
@@ -77,8 +77,8 @@ private slots:
     // the upper half in the limit tariff's; dark grey before the first zone.
     void bandsAtZoneBoundaries()
     {
-        Fixture f;
-        const QPair<QColor, QColor> grey{kDarkGrey, kDarkGrey};
+        BarFixture f;
+        const QPair<QColor, QColor> grey{kNoZoneGrey, kNoZoneGrey};
         QCOMPARE(f.Band(0), grey);
         QCOMPARE(f.Band(X(6, 0) - 1), grey);
         QCOMPARE(f.Band(X(6, 0)), f.Colors(2, 2));
@@ -92,7 +92,7 @@ private slots:
     // The bar shows the model as it is now: an edit, another current cell, another colour.
     void followsModelAndColours()
     {
-        Fixture f;
+        BarFixture f;
         QVERIFY(f.model.InsertTZone({QStringLiteral("00:00"), 7, 0, 7}));
         QCOMPARE(f.Band(0), f.Colors(7, 7));
         QCOMPARE(f.Band(X(6, 0)), f.Colors(2, 2));
@@ -104,7 +104,7 @@ private slots:
 
         f.model.SelectOnly({5, 5});
         f.model.SetCurrent({5, 5});
-        QCOMPARE(f.Band(kWidth / 2), (QPair<QColor, QColor>{kDarkGrey, kDarkGrey}));
+        QCOMPARE(f.Band(kWidth / 2), (QPair<QColor, QColor>{kNoZoneGrey, kNoZoneGrey}));
     }
 };
 

@@ -10,10 +10,10 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
 
 using namespace zr::schedule;
 

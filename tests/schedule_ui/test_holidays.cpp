@@ -1,13 +1,13 @@
 #include "schedule/ui/holidays_page.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace zr::schedule;
 
 namespace
 {
 
-struct Fixture {
+struct HolidaysFixture {
     Schedule model;
     HolidaysPage page{&model};
     Ui::HolidaysPage& ui = page.ui;
@@ -36,7 +36,7 @@ class TestHolidays : public QObject
 private slots:
     void startsWithDefaults()
     {
-        Fixture f;
+        HolidaysFixture f;
         QCOMPARE(f.ui.ListCel->topLevelItemCount(), 12);
         QCOMPARE(f.model.holidays(), DefaultHolidays());
         QVERIFY(!f.ui.BtnDelCel->isEnabled());
@@ -47,7 +47,7 @@ private slots:
     // Whatever path fills the list, the add button stops at 16 rows.
     void sixteenRowLimit()
     {
-        Fixture f;
+        HolidaysFixture f;
         for (int day = 10; day < 14; ++day)
             f.AddHoliday(12, day);
         QCOMPARE(f.model.holidays().size(), 16);
@@ -72,7 +72,7 @@ private slots:
 
     void orderedInsertion()
     {
-        Fixture f;
+        HolidaysFixture f;
         f.AddHoliday(3, 8);
         QStringList expected{"январь 1", "январь 2",   "январь 3", "январь 4", "январь 5",
                              "январь 7", "февраль 23", "март 8",   "март 8",   "май 1",
@@ -85,7 +85,7 @@ private slots:
 
     void dayFollowsMonth()
     {
-        Fixture f;
+        HolidaysFixture f;
         f.ui.SpinD->setValue(31);
         f.ui.ComboM->setCurrentIndex(1);
         QCOMPARE(f.ui.SpinD->value(), 29);
@@ -97,7 +97,7 @@ private slots:
 
     void multipleDeletion()
     {
-        Fixture f;
+        HolidaysFixture f;
         for (int row : {1, 4, 6})
             f.ui.ListCel->topLevelItem(row)->setSelected(true);
         f.ui.BtnDelCel->click();
@@ -108,7 +108,7 @@ private slots:
 
     void transferDates()
     {
-        Fixture f;
+        HolidaysFixture f;
         const QDate today = QDate::currentDate();
         f.ui.DTPTrans->setDate(today.addDays(-1));
         QCOMPARE(f.ui.DTPTrans->date(), today);
@@ -140,7 +140,7 @@ private slots:
 
     void coefficientClamped()
     {
-        Fixture f;
+        HolidaysFixture f;
         f.ui.SpinLimit->setValue(0);
         QCOMPARE(f.model.coefficient(), 1);
         f.ui.SpinLimit->setValue(300);

@@ -11,7 +11,7 @@
 #include "ui/message.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace zr::schedule;
 

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace zr::schedule;
 

@@ -6,8 +6,8 @@
 
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 #include <QTimeEdit>
-#include <QtTest>
 
 using namespace zr::schedule;
 

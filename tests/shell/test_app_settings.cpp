@@ -4,7 +4,7 @@
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace zr;
 using namespace zr::shell;

@@ -7,8 +7,8 @@
 #include "support/hex.h"
 #include "support/response.h"
 
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 #include <memory>
 
 using zr::link::MeterLink;

@@ -17,7 +17,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 using zr::link::MeterLink;
 using zr::shell::MainWindow;

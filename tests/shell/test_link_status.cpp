@@ -8,7 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using zr::link::MeterLink;

@@ -24,10 +24,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QtTest>
 
 using namespace zr;
 using production::test::DbServer;

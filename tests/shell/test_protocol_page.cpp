@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QtTest>
+#include <QTest>
 
 using zr::shell::ProtocolPage;
 

@@ -16,8 +16,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
-#include <QtTest>
 
 using zr::shell::MainWindow;
 using zr::test::RunUntil;

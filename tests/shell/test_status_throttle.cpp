@@ -3,7 +3,7 @@
 #include "shell/status_throttle.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using zr::shell::StatusThrottle;
 

@@ -4,7 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
-#include <QtTest>
+#include <QTest>
 
 #include <fcntl.h>
 #include <stdlib.h>

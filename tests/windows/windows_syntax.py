@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Compiles every source file of the program for Windows with the MinGW-w64 compiler, syntax
-only: each file with the include paths and definitions of its own build (compile_commands.json),
-with Debian's Qt headers, under the Windows target's defines (_WIN32, so Q_OS_WIN, and UNICODE),
-so the Windows-only branches are compiled too. Nothing is linked: a missing Win32 function
-declaration or include fails here, a wrong library or a missing export does not.
+only: each file (or each batch of a unity build) with the include paths and definitions of its
+own build (compile_commands.json), with Debian's Qt headers, under the Windows target's defines
+(_WIN32, so Q_OS_WIN, and UNICODE), so the Windows-only branches are compiled too. Nothing is
+linked: a missing Win32 function declaration or include fails here, a wrong library or a missing
+export does not.
 
 Usage: windows_syntax.py BUILD_DIR SOURCE_DIR
 """
@@ -42,6 +43,15 @@ def windows_flags(command):
     return flags
 
 
+def batch_sources(path):
+    """The source files a unity build's batch includes (none for an ordinary source file)."""
+    if os.sep + "Unity" + os.sep not in path:
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [os.path.realpath(line.split('"')[1]) for line in f
+                if line.startswith("#include \"")]
+
+
 def main():
     build, source = sys.argv[1], os.path.realpath(sys.argv[2])
     if shutil.which(COMPILER) is None:
@@ -52,11 +62,16 @@ def main():
     jobs = {}
     for entry in entries:
         path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-        relative = os.path.relpath(path, source)
-        if not relative.startswith("src/") or relative in POSIX_ONLY:
+        sources = [os.path.relpath(p, source) for p in batch_sources(path)] or [
+            os.path.relpath(path, source)]
+        if not all(s.startswith("src/") for s in sources) or POSIX_ONLY.intersection(sources):
             continue
         command = entry.get("command") or shlex.join(entry["arguments"])
-        jobs[relative] = (path, windows_flags(command))
+        jobs[" ".join(sources)] = (path, windows_flags(command))
+
+    if not jobs:
+        print("no source file of src/ in compile_commands.json: nothing was checked")
+        return 1
 
     def check(item):
         relative, (path, flags) = item
@@ -70,7 +85,8 @@ def main():
             if code != 0:
                 failed.append(relative)
                 print(f"--- {relative}\n{errors}")
-    print(f"{len(jobs) - len(failed)} of {len(jobs)} source files compile for Windows; "
+    files = sum(len(name.split()) for name in jobs)
+    print(f"{len(jobs) - len(failed)} of {len(jobs)} compiles ({files} source files) pass for Windows; "
           f"not checked: {', '.join(sorted(POSIX_ONLY))} (POSIX only), linking")
     return 1 if failed else 0
 
