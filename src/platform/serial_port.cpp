@@ -1,21 +1,15 @@
 #include "platform/serial_port.h"
 
-#include "platform/input_parity.h"
+#include "platform/line_parity.h"
 #include "platform/port_list.h"
 #include "platform/port_trouble.h"
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 namespace zr::platform
 {
-
-namespace
-{
-
-QSerialPort::Parity QtParity(link::Parity parity)
-{
-    return parity == link::Parity::Mark ? QSerialPort::MarkParity : QSerialPort::SpaceParity;
-}
-
-} // namespace
 
 SerialPort::SerialPort(QObject* parent) : link::Port(parent)
 {
@@ -41,7 +35,7 @@ bool SerialPort::open(const QString& name)
     port_.setFlowControl(QSerialPort::NoFlowControl);
     // A pseudo-terminal has no modem lines: these fail there and the line works all the same.
     port_.setDataTerminalReady(false);
-    port_.setRequestToSend(true);
+    modemLines_ = port_.setRequestToSend(true);
     parity_ = link::Parity::Space;
     setParity(parity_);
     return true;
@@ -87,26 +81,33 @@ bool SerialPort::setParity(link::Parity parity)
     // Remember the request even when the driver refuses it: a pseudo-terminal may report a
     // failure although the setting holds, and the exchange goes by the phase asked for.
     parity_ = parity;
-    if (!port_.isOpen())
-        return false;
-    return KeepParityCheckOff(port_.setParity(QtParity(parity)));
-}
-
-// QSerialPort rewrites the whole line setting on each change (on Windows with the parity check
-// on), so the check is switched off again after every one.
-bool SerialPort::KeepParityCheckOff(bool applied)
-{
-    return (!port_.isOpen() || DisableInputParityCheck(port_)) && applied;
+    return port_.isOpen() && ApplyParity(port_, parity);
 }
 
 bool SerialPort::assertRts()
 {
-    return port_.setRequestToSend(true);
+    // Asked twice per exchange: a port that has no modem lines (a pseudo-terminal, some adapters)
+    // said so when it opened, and is not asked again.
+    return modemLines_ && port_.setRequestToSend(true);
 }
 
 bool SerialPort::write(const QByteArray& bytes)
 {
-    if (port_.write(bytes) != bytes.size())
+    QByteArray rest = bytes;
+#ifndef Q_OS_WIN
+    // Straight to the driver while nothing waits in QSerialPort's buffer: its own path switches a
+    // write notifier on and off for every chunk, each a wake-up of the event loop, twice per
+    // exchange. Whatever the driver does not take (or a failure, which QSerialPort then reports
+    // as a loss of the port) goes QSerialPort's way.
+    if (port_.bytesToWrite() == 0) {
+        const ssize_t sent = ::write(port_.handle(), bytes.constData(), size_t(bytes.size()));
+        if (sent == bytes.size())
+            return true;
+        if (sent > 0)
+            rest.remove(0, sent);
+    }
+#endif
+    if (port_.write(rest) != rest.size())
         return false;
     // Hand the bytes to the driver now, before a parity switch can follow; waiting for the
     // write to complete could read and announce input inside this call.

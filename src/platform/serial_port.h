@@ -28,13 +28,13 @@ public:
     QByteArray readAvailable() override;
 
 private:
-    bool KeepParityCheckOff(bool applied);
     void ErrorOccurred(QSerialPort::SerialPortError error);
 
     QSerialPort port_;
     link::Parity parity_ = link::Parity::Space;
     bool lost_ = false;
-    QString device_; // as opened, for the cause of a loss
+    bool modemLines_ = false; // RTS could be set when the port opened
+    QString device_;          // as opened, for the cause of a loss
     QString openFailure_;
 };
 

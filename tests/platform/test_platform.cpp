@@ -74,6 +74,23 @@ private slots:
         QVERIFY(port.readAvailable().isEmpty());
     }
 
+    // More than the driver takes at once: the rest waits in QSerialPort's buffer, and a write
+    // made meanwhile goes behind it.
+    void aLongWriteArrivesWholeAndInOrder()
+    {
+        Pty pty;
+        ::fcntl(pty.master, F_SETFL, O_NONBLOCK);
+        SerialPort port;
+        QVERIFY(port.open(pty.slave));
+        QByteArray bytes(96 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7 + i / 256);
+        const int split = bytes.size() - 1000;
+        QVERIFY(port.write(bytes.left(split)));
+        QVERIFY(port.write(bytes.mid(split)));
+        QCOMPARE(pty.read(bytes.size()), bytes);
+    }
+
     void parityFollowsEachSwitch()
     {
         Pty pty;

@@ -65,11 +65,13 @@ void SettingsPage::SpinEdit_NumberChange()
 
 void SettingsPage::FollowClock(const QDateTime& now)
 {
-    if (!dateEdited_) {
+    // Called twice a second: a field is rewritten only when what it shows changes.
+    if (!dateEdited_ && ui.DatePicker->date() != now.date()) {
         const QSignalBlocker blocker(ui.DatePicker);
         ui.DatePicker->setDate(now.date());
     }
-    if (!timeEdited_) {
+    const auto second = [](const QTime& time) { return time.msecsSinceStartOfDay() / 1000; };
+    if (!timeEdited_ && second(ui.TimePicker->time()) != second(now.time())) {
         const QSignalBlocker blocker(ui.TimePicker);
         ui.TimePicker->setTime(now.time());
     }
