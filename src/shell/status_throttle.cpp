@@ -7,33 +7,30 @@ StatusThrottle::StatusThrottle(int panels, QObject* parent)
     : QObject(parent), latest_(panels), shown_(panels)
 {
     timer_.setSingleShot(true);
-    timer_.setInterval(kPeriodMs);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (Flush())
-            timer_.start();
-    });
+    // A coarse timer may fire a little early, which would show two changes within a period.
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &StatusThrottle::Flush);
 }
 
 void StatusThrottle::setText(int panel, const QString& text)
 {
     latest_[panel] = text;
-    if (!timer_.isActive()) {
+    if (!sinceShown_.isValid() || sinceShown_.elapsed() >= kPeriodMs)
         Flush();
-        timer_.start();
-    }
+    else if (!timer_.isActive())
+        timer_.start(kPeriodMs);
 }
 
-bool StatusThrottle::Flush()
+void StatusThrottle::Flush()
 {
-    bool changed = false;
+    timer_.stop();
     for (int i = 0; i < latest_.size(); ++i) {
         if (latest_[i] == shown_[i])
             continue;
         shown_[i] = latest_[i];
         emit textShown(i, shown_[i]);
-        changed = true;
+        sinceShown_.start();
     }
-    return changed;
 }
 
 } // namespace zr::shell

@@ -3,7 +3,10 @@
 // exchange counter, the operation's name): faster than anyone reads them, and each change costs
 // a repaint. The throttle passes the first change at once and then at most one change per
 // panel every 100 ms, always the newest, so what is shown is never more than 100 ms old.
+// While changes keep coming, the change that finds a period gone by shows the newest texts; the
+// timer only catches a change that no other follows in time, so a steady poll wakes nothing more.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -24,9 +27,10 @@ signals:
     void textShown(int panel, const QString& text);
 
 private:
-    bool Flush();
+    void Flush();
 
     QTimer timer_;
+    QElapsedTimer sinceShown_;
     QStringList latest_;
     QStringList shown_;
 };

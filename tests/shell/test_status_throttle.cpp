@@ -2,6 +2,7 @@
 
 #include "shell/status_throttle.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,6 +39,30 @@ private slots:
         // Quiet for a period: the next change shows at once again.
         throttle.setText(0, "");
         QCOMPARE(shown.count(), 2);
+    }
+
+    // A change every 50 ms, as the idle poll makes them: never two shown within a period, and
+    // the last one shown in the end.
+    void aSteadyStreamIsShownAtMostOncePerPeriod()
+    {
+        StatusThrottle throttle(1);
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> shownAt;
+        QString last;
+        QObject::connect(&throttle, &StatusThrottle::textShown, &throttle,
+                         [&](int, const QString& text) {
+                             shownAt.append(clock.elapsed());
+                             last = text;
+                         });
+        for (int i = 1; i <= 20; ++i) {
+            throttle.setText(0, QString::number(i));
+            QTest::qWait(50);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(last, QStringLiteral("20"), 1000);
+        for (int i = 1; i < shownAt.size(); ++i)
+            QVERIFY2(shownAt[i] - shownAt[i - 1] >= StatusThrottle::kPeriodMs,
+                     qPrintable(QStringLiteral("%1 ms apart").arg(shownAt[i] - shownAt[i - 1])));
     }
 };
 
