@@ -4,8 +4,10 @@
 
 #include "ui/message.h"
 
+#include <QDir>
 #include <QList>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace zr::shell
 {
@@ -23,6 +25,18 @@ int RunSchedulePageTests(int argc, char** argv);
 int RunStatusDialogTests(int argc, char** argv);
 int RunWiringTests(int argc, char** argv);
 int RunEndToEndTests(int argc, char** argv);
+
+// The window keeps its files (operation log, production records left waiting) in the current
+// folder: a test that makes them works in a folder of its own while this lives, so that no run
+// finds what an earlier one left and nothing is left in the build tree.
+struct OwnWorkFolder {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    OwnWorkFolder() { QDir::setCurrent(dir.path()); }
+    ~OwnWorkFolder() { QDir::setCurrent(previous); }
+    OwnWorkFolder(const OwnWorkFolder&) = delete;
+    OwnWorkFolder& operator=(const OwnWorkFolder&) = delete;
+};
 
 // Collects message boxes instead of showing them; `onMessage` runs while the box would be up,
 // and `answer` is the button chosen.

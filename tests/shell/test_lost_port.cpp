@@ -61,6 +61,9 @@ class TestLostPort : public QObject
 private slots:
     void lossEndsConnection();
     void lossDuringAWriteSaysItWasCutOff();
+
+private:
+    zr::test::OwnWorkFolder workFolder_;
 };
 
 void TestLostPort::lossEndsConnection()

@@ -199,6 +199,9 @@ private slots:
     void refusalsSayWhyAndQueueNothing();
     void writesDroppedOrFailedSaySo();
     void scheduleReadCutShortLeavesTheEditor();
+
+private:
+    zr::test::OwnWorkFolder workFolder_;
 };
 
 void TestWiring::shortResponseLeavesFieldsAlone_data()
