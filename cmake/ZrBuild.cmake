@@ -32,6 +32,26 @@ if(ZR_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-subobject-linkage)
 endif()
 
+# AddressSanitizer and UndefinedBehaviorSanitizer over every target (a build folder of its own:
+# `cmake -S . -B build-asan -DZR_SANITIZE=ON`), the precompiled headers below too: a header
+# compiled without them is refused. Any report of undefined behaviour ends the program, so a test
+# that trips one fails.
+option(ZR_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(ZR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The fuzz targets linked with libFuzzer (clang only; tools/fuzz makes such a build). Without it
+# they are linked with a plain driver that runs each target over its seed corpus under ctest.
+option(ZR_LIBFUZZER "Link the fuzz targets with libFuzzer (clang)" OFF)
+if(ZR_LIBFUZZER)
+  # Coverage feedback from the libraries under test, not only from the targets. Only the fuzz
+  # targets link in such a build (they bring libFuzzer, which the instrumented code needs).
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Qt's headers dominate every compile. Two precompiled headers serve all targets: one of Qt Core
 # for the core (which must not see the widgets) and one with Qt Widgets for the pages, the window
 # and their tests.
@@ -78,21 +98,3 @@ function(zr_use_pch TARGET KIND)
   endif()
 endfunction()
 
-# AddressSanitizer and UndefinedBehaviorSanitizer over every target (a build folder of its own:
-# `cmake -S . -B build-asan -DZR_SANITIZE=ON`). Any report of undefined behaviour ends the program,
-# so a test that trips one fails.
-option(ZR_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-if(ZR_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
-endif()
-
-# The fuzz targets linked with libFuzzer (clang only; tools/fuzz makes such a build). Without it
-# they are linked with a plain driver that runs each target over its seed corpus under ctest.
-option(ZR_LIBFUZZER "Link the fuzz targets with libFuzzer (clang)" OFF)
-if(ZR_LIBFUZZER)
-  # Coverage feedback from the libraries under test, not only from the targets. Only the fuzz
-  # targets link in such a build (they bring libFuzzer, which the instrumented code needs).
-  add_compile_options(-fsanitize=fuzzer-no-link)
-endif()
