@@ -316,7 +316,7 @@ private slots:
         SimTool sim({"--silent", "43"});
         QVERIFY(!sim.path.isEmpty());
         const CliRun run =
-            RunCli(sim.port() + QStringList{"--timeout", "300", "readings", "--format", "json"});
+            RunCli(sim.port() + QStringList{"--timeout", "600", "readings", "--format", "json"});
         QCOMPARE(run.exitCode, int(ExitPartial));
         QCOMPARE(run.errText(), QStringLiteral("Счетчик перестал отвечать: данные неполные."));
         const QJsonObject json = JsonObject(run);
@@ -347,13 +347,15 @@ private slots:
         QVERIFY2(records > 0 && records < 1600, qPrintable(QString::number(records)));
     }
 
-    // Three meters on one line: three rows, in address order, with their own numbers.
+    // Three meters on one line: three rows, in address order, with their own numbers. The
+    // time-out is short, since every silent address costs one, but long enough that a loaded
+    // machine's simulator is not taken for a silent meter.
     void sweepFindsEveryMeter()
     {
         SimTool sim({"--address", "0,3,7"});
         QVERIFY(!sim.path.isEmpty());
         const CliRun run =
-            RunCli(sim.port() + QStringList{"--timeout", "200", "sweep", "--addresses", "0-10",
+            RunCli(sim.port() + QStringList{"--timeout", "500", "sweep", "--addresses", "0-10",
                                             "--then", "readings", "--format", "csv"});
         QCOMPARE(run.exitCode, 0);
         const QStringList lines = CsvLines(run.out);
@@ -370,7 +372,7 @@ private slots:
         QVERIFY(lines[2].section(';', 10) != lines[3].section(';', 10));
 
         const CliRun json =
-            RunCli(sim.port() + QStringList{"--timeout", "200", "sweep", "--addresses", "2-7",
+            RunCli(sim.port() + QStringList{"--timeout", "500", "sweep", "--addresses", "2-7",
                                             "--then", "info", "--format", "json"});
         QCOMPARE(json.exitCode, 0);
         const QJsonArray meters = QJsonDocument::fromJson(json.out).array();
@@ -381,7 +383,7 @@ private slots:
         QCOMPARE(meters[1].toObject().value("version").toString(), QStringLiteral("2.15"));
 
         const CliRun none =
-            RunCli(sim.port() + QStringList{"--timeout", "200", "sweep", "--addresses", "8-9"});
+            RunCli(sim.port() + QStringList{"--timeout", "500", "sweep", "--addresses", "8-9"});
         QCOMPARE(none.exitCode, int(ExitNoAnswer));
         QVERIFY(none.out.isEmpty());
     }
@@ -425,7 +427,7 @@ private slots:
         {
             SimTool sim({"--silent", "40"});
             const QString path = dir.filePath("partial.tsc");
-            const CliRun run = RunCli(sim.port() + QStringList{"--pause", "5", "--timeout", "300",
+            const CliRun run = RunCli(sim.port() + QStringList{"--pause", "5", "--timeout", "600",
                                                                "schedule", "read", path});
             QCOMPARE(run.exitCode, int(ExitPartial));
             QVERIFY(run.errText().endsWith(QStringLiteral("Файл не записан.")));
@@ -437,7 +439,7 @@ private slots:
             QString error;
             QVERIFY(schedule::WriteFileImage(path, ScheduleFileImage(), &error));
             SimTool sim({"--silent", "9"});
-            const CliRun run = RunCli(sim.port() + QStringList{"--pause", "5", "--timeout", "300",
+            const CliRun run = RunCli(sim.port() + QStringList{"--pause", "5", "--timeout", "600",
                                                                "schedule", "write", path},
                                       dir.path());
             QCOMPARE(run.exitCode, int(ExitPartial));
