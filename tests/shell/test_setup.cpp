@@ -77,6 +77,12 @@ struct Place {
         settings = std::make_unique<QSettings>(path("ZR-347.conf"), QSettings::IniFormat);
         return *settings;
     }
+    // What a new run would find, while a window still holds `settings`.
+    QVariant stored(const QString& key) const
+    {
+        settings->sync();
+        return QSettings(path("ZR-347.conf"), QSettings::IniFormat).value(key);
+    }
     StartUp startUp() const { return {settings.get(), dir.path()}; }
     QString logPath() const { return path("Setting_Zr_347.log"); }
 };
@@ -348,12 +354,12 @@ void TestSetup::editedScheduleAskedOnClose()
     QVERIFY(!window.close());
     QVERIFY(window.isVisible());
     QCOMPARE(asked, QStringList{"Расписание изменено. Сохранить в файл?"});
-    QVERIFY(!place.reopen().contains("Timeout"));
+    QVERIFY(!place.stored("Timeout").isValid());
     answer = QMessageBox::No;
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
     QCOMPARE(asked.size(), 2);
-    QCOMPARE(place.reopen().value("Timeout").toInt(), 500);
+    QCOMPARE(place.stored("Timeout").toInt(), 500);
     zr::ui::SetMessageHandler(previous);
 }
 
