@@ -165,4 +165,16 @@ int DbServer::value(const QString& statement)
     return result.isEmpty() ? -1 : result.first().value(0).toInt();
 }
 
+int DbServer::count(const QString& table)
+{
+    return value(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+}
+
+int DbServer::operationsOf(int number)
+{
+    return value(QStringLiteral("SELECT COUNT(*) FROM operation JOIN electrometer "
+                                "USING (electro_id) WHERE number = %1")
+                     .arg(number));
+}
+
 } // namespace zr::production::test

@@ -41,6 +41,10 @@ public:
     QList<QStringList> rows(const QString& query);
     // The first field of the first row as an integer.
     int value(const QString& query);
+    // Rows in a table of the production schema.
+    int count(const QString& table);
+    // Operations recorded for the meter with this factory number.
+    int operationsOf(int number);
 
 private:
     bool Run(const QString& action);

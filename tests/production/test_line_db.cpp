@@ -81,13 +81,6 @@ class TestLineDb : public QObject
     platform::ClockSetter systemClock;
     bool clockTakes = true;
 
-    int count(const QString& table) { return server.value("SELECT COUNT(*) FROM " + table); }
-    int operationsOf(int number)
-    {
-        return server.value(QStringLiteral("SELECT COUNT(*) FROM operation JOIN electrometer "
-                                           "USING (electro_id) WHERE number = %1")
-                                .arg(number));
-    }
     bool restartServer() { return server.stop() && server.start(); }
 
 private slots:
@@ -177,7 +170,7 @@ private slots:
                      qPrintable(s.notices.last().text));
             QVERIFY(s.notices.last().text.contains("Записей ждут: 1."));
             QVERIFY(QFile::exists(s.line().waiting().path()));
-            QCOMPARE(count("operation"), -1); // still down
+            QCOMPARE(server.count("operation"), -1); // still down
         }
         QVERIFY2(server.start(), qPrintable(server.error()));
         Station again(dir.path());
@@ -185,12 +178,12 @@ private slots:
         again.line().Identify();
         QCOMPARE(again.waiting, 0);
         QVERIFY2(again.notices.isEmpty(), qPrintable(again.texts()));
-        QCOMPARE(operationsOf(120000), 1);
+        QCOMPARE(server.operationsOf(120000), 1);
         QCOMPARE(server.rows("SELECT plm_group, plm_address, plm_number FROM set_pk"),
                  (QList<QStringList>{{"100", "100", "120000"}}));
         QVERIFY(!QFile::exists(again.line().waiting().path()));
         again.line().Identify();
-        QCOMPARE(operationsOf(120000), 1);
+        QCOMPARE(server.operationsOf(120000), 1);
     }
 
     // Killed inside the record's transaction (the backend terminated by a trigger): nothing is
@@ -208,11 +201,11 @@ private slots:
         QCOMPARE(s.rig.program(), Programmed::Waiting);
         QVERIFY(server.exec(
             {"DROP TRIGGER lose_connection ON set_zur", "DROP FUNCTION drop_connection()"}));
-        QCOMPARE(count("operation"), 0);
+        QCOMPARE(server.count("operation"), 0);
         QCOMPARE(s.waiting, 1);
         s.line().ActionFixDbExecute(); // the waiting record first, then the manual one
         QCOMPARE(s.waiting, 0);
-        QCOMPARE(operationsOf(347015), 2);
+        QCOMPARE(server.operationsOf(347015), 2);
         QCOMPARE(server.value("SELECT COUNT(*) FROM set_zur WHERE date_time IS NOT NULL"), 1);
     }
 
@@ -227,7 +220,7 @@ private slots:
             s.line().Identify();
             QVERIFY(s.rig.connect());
             QCOMPARE(s.rig.program(), Programmed::Recorded);
-            QCOMPARE(operationsOf(347015), 1);
+            QCOMPARE(server.operationsOf(347015), 1);
         }
         // The file as a crash after the commit leaves it: the record's line, no "written".
         const QList<QStringList> row =
@@ -242,7 +235,7 @@ private slots:
         QCOMPARE(again.line().waiting().waiting(), 1);
         again.line().Identify();
         QCOMPARE(again.waiting, 0);
-        QCOMPARE(operationsOf(347015), 1);
+        QCOMPARE(server.operationsOf(347015), 1);
     }
     void transactionGivenUpOnCommitsLater()
     {
@@ -264,10 +257,10 @@ private slots:
         holder.close();
         holder = QSqlDatabase();
         QSqlDatabase::removeDatabase("holder");
-        QTRY_COMPARE_WITH_TIMEOUT(operationsOf(347015), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.operationsOf(347015), 1, 5000);
         s.line().Identify();
         QCOMPARE(s.waiting, 0);
-        QCOMPARE(operationsOf(347015), 1);
+        QCOMPARE(server.operationsOf(347015), 1);
     }
 
     // Paused server: each call gives up after its time-out while the event loop and the meter
@@ -296,7 +289,7 @@ private slots:
         QCOMPARE(s.notices.last().text,
                  QStringLiteral("Сервер базы данных не отвечает: счетчик не запрограммирован"));
         QCOMPARE(s.rig.program(), Programmed::Recorded);
-        QCOMPARE(operationsOf(347015), 1);
+        QCOMPARE(server.operationsOf(347015), 1);
     }
 
     // The server's refusal: the record is set aside with the reason, asked about, kept through
@@ -331,7 +324,7 @@ private slots:
                          s.questions.last().text.contains("no_new_records"),
                      qPrintable(s.questions.last().text));
             QCOMPARE(s.setAside, 2);
-            QCOMPARE(count("operation"), 0);
+            QCOMPARE(server.count("operation"), 0);
         }
         Station again(dir.path());
         QCOMPARE(again.line().waiting().setAsideCount(), 2);
@@ -340,7 +333,7 @@ private slots:
         QCOMPARE(again.questions.size(), 2);
         QCOMPARE(again.setAside, 0);
         QVERIFY(!QFile::exists(again.line().waiting().path()));
-        QCOMPARE(count("operation"), 0);
+        QCOMPARE(server.count("operation"), 0);
     }
 
     // Two workstations with the same proposal: the first check reserves the number until its
@@ -368,8 +361,8 @@ private slots:
                  QStringLiteral("Номер 120000 сейчас программируется на другом рабочем месте. "
                                 "Возьмите другой номер или повторите позже."));
         QCOMPARE(b.rig.port().meter().state().factoryNumber, 0u);
-        QCOMPARE(operationsOf(120000), 1);
-        QCOMPARE(count("set_pk"), 1);
+        QCOMPARE(server.operationsOf(120000), 1);
+        QCOMPARE(server.count("set_pk"), 1);
         // Once a's record is in, "+" moves on.
         b.line().BitBtn1Click();
         QCOMPARE(b.rig.number().value, 123456);
@@ -386,8 +379,8 @@ private slots:
         QCOMPARE(a.rig.port().meter().state().factoryNumber, 0u);
         a.answer = true;
         QCOMPARE(a.rig.program(), Programmed::Recorded);
-        QCOMPARE(operationsOf(120000), 2);
-        QCOMPARE(count("set_pk"), 1);
+        QCOMPARE(server.operationsOf(120000), 2);
+        QCOMPARE(server.count("set_pk"), 1);
     }
 
     void unreachableServerProgramsNothing()

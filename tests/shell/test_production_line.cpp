@@ -121,13 +121,6 @@ class TestProductionLine : public QObject
     QList<QDateTime> clockSet;
     bool clockTakes = true;
 
-    int count(const QString& table) { return server.value("SELECT COUNT(*) FROM " + table); }
-    int operationsOf(int number)
-    {
-        return server.value(QStringLiteral("SELECT COUNT(*) FROM operation JOIN electrometer "
-                                           "USING (electro_id) WHERE number = %1")
-                                .arg(number));
-    }
     // The newest set_zur row: the columns a manual record leaves out, and secperday.
     QStringList lastSetZur()
     {
@@ -257,12 +250,12 @@ private slots:
         clockSet.clear();
         line.writeSettings();
         QCOMPARE(clockSet.size(), 1); // the clock came from the server before the batch
-        QTRY_COMPARE_WITH_TIMEOUT(operationsOf(number), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.operationsOf(number), 1, 10000);
         QCOMPARE(line.window.DemoPort()->meter().state().factoryNumber, uint32_t(number));
         QVERIFY2(line.catcher.messages.isEmpty(), qPrintable(line.catcher.messages.value(0).text));
         QCOMPARE(server.value("SELECT COUNT(*) FROM operation WHERE success"), before.size() + 1);
         // A full record; no earlier programming, so no drift and success.
-        QCOMPARE(count("set_zur"), 1);
+        QCOMPARE(server.count("set_zur"), 1);
         QCOMPARE(lastSetZur(),
                  (QStringList{"0", "4800", "25", "false", "false", "NULL", "NULL", "NULL", "NULL",
                               "11", "12", "13", "2", "NULL", "2.15"})); // the demo meter's version
@@ -287,9 +280,9 @@ private slots:
         QTRY_COMPARE(line.number()->value(), int(kDemoNumber)); // the lookup shows the number read
         QTRY_VERIFY_WITH_TIMEOUT(!line.window.About()->EditDelta->text().isEmpty(), 5000);
         line.writeSettings();
-        QTRY_COMPARE_WITH_TIMEOUT(operationsOf(kDemoNumber), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.operationsOf(kDemoNumber), 2, 10000);
         QVERIFY(line.catcher.messages.isEmpty());
-        QCOMPARE(count("set_pk"), 0);
+        QCOMPARE(server.count("set_pk"), 0);
         const QStringList row = lastSetZur();
         QVERIFY(row.value(13) != QLatin1String("NULL"));
         QVERIFY(qAbs(row.value(13).toDouble()) < 1.0); // the demo meter keeps the PC's time
@@ -302,9 +295,9 @@ private slots:
         line.window.Production()->Identify();
         line.connect();
         line.window.Production()->ActionFixDbExecute();
-        QCOMPARE(operationsOf(kDemoNumber), 1);
+        QCOMPARE(server.operationsOf(kDemoNumber), 1);
         QVERIFY(line.catcher.messages.isEmpty());
-        QCOMPARE(count("set_pk"), 0);
+        QCOMPARE(server.count("set_pk"), 0);
         const QStringList row = lastSetZur();
         QCOMPARE(row.mid(0, 14),
                  (QStringList{"NULL", "NULL", "NULL", "true", "NULL", "NULL", "NULL", "NULL",
@@ -337,7 +330,7 @@ private slots:
         QVERIFY(server.exec({now}));
         QVERIFY2(qAbs(shown.secsTo(QDateTime::currentDateTime().addSecs(3600))) < 10,
                  qPrintable(shown.toString(Qt::ISODate)));
-        QTRY_COMPARE_WITH_TIMEOUT(operationsOf(kDemoNumber), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.operationsOf(kDemoNumber), 1, 10000);
         const QDateTime recorded = QDateTime::fromString(
             server.rows("SELECT to_char(date_time, 'YYYY-MM-DD\"T\"HH24:MI:SS') FROM set_zur")
                 .value(0)
@@ -359,7 +352,7 @@ private slots:
         QCOMPARE(line.catcher.messages.first().caption, QStringLiteral("Ошибка записи в БД"));
         QCOMPARE(line.catcher.messages.first().text, kNotRegistered);
         QCOMPARE(line.catcher.messages.first().icon, QMessageBox::Critical);
-        QCOMPARE(count("operation"), 0);
+        QCOMPARE(server.count("operation"), 0);
         QCOMPARE(line.window.DemoPort()->meter().state().factoryNumber, 0u);
     }
 
@@ -391,8 +384,8 @@ private slots:
         // ActionFixDb: the waiting record first, then a manual one.
         line.window.Production()->ActionFixDbExecute();
         QVERIFY2(line.catcher.messages.size() == 1, qPrintable(line.catcher.messages.last().text));
-        QCOMPARE(operationsOf(120000), 2);
-        QCOMPARE(count("set_pk"), 1);
+        QCOMPARE(server.operationsOf(120000), 2);
+        QCOMPARE(server.count("set_pk"), 1);
         QVERIFY(line.window.StatusPanelRecords->isHidden());
     }
 
